@@ -1,0 +1,33 @@
+#pragma once
+// Entry points of the per-format readers and writers; the format table lists them.
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "platform/embroidery/pattern.h"
+
+namespace embroidery {
+
+Pattern read_dst(std::span<const std::uint8_t> data);
+std::vector<std::uint8_t> write_dst(const Pattern& pattern);
+Pattern read_exp(std::span<const std::uint8_t> data);
+std::vector<std::uint8_t> write_exp(const Pattern& pattern);
+Pattern read_u01(std::span<const std::uint8_t> data);
+std::vector<std::uint8_t> write_u01(const Pattern& pattern);
+Pattern read_xxx(std::span<const std::uint8_t> data);
+std::vector<std::uint8_t> write_xxx(const Pattern& pattern);
+Pattern read_gcode(std::span<const std::uint8_t> data);
+std::vector<std::uint8_t> write_gcode(const Pattern& pattern);
+Pattern read_pes(std::span<const std::uint8_t> data);
+std::vector<std::uint8_t> write_pes(const Pattern& pattern);
+Pattern read_pec(std::span<const std::uint8_t> data);
+std::vector<std::uint8_t> write_pec(const Pattern& pattern);
+Pattern read_jef(std::span<const std::uint8_t> data);
+std::vector<std::uint8_t> write_jef(const Pattern& pattern);
+Pattern read_vp3(std::span<const std::uint8_t> data);
+std::vector<std::uint8_t> write_vp3(const Pattern& pattern);
+std::vector<std::uint8_t> write_svg(const Pattern& pattern);
+std::vector<std::uint8_t> write_png(const Pattern& pattern);
+
+}  // namespace embroidery

@@ -1,0 +1,10 @@
+#include "platform/embroidery/codecs/codecs.h"
+#include "platform/embroidery/format_table.h"
+
+namespace embroidery {
+
+Pattern read_pes(std::span<const std::uint8_t>) {
+  throw UnsupportedFormatError("PES files cannot be read yet");
+}
+
+}  // namespace embroidery

@@ -1,0 +1,10 @@
+#include "platform/embroidery/codecs/codecs.h"
+#include "platform/embroidery/format_table.h"
+
+namespace embroidery {
+
+std::vector<std::uint8_t> write_svg(const Pattern&) {
+  throw UnsupportedFormatError("SVG files cannot be written yet");
+}
+
+}  // namespace embroidery

@@ -1,0 +1,184 @@
+#include "platform/embroidery/format_table.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+#include "platform/embroidery/codecs/codecs.h"
+
+namespace embroidery {
+namespace {
+
+// Larger than any real design file by far; a bigger file is not a design.
+constexpr std::uintmax_t kMaxDesignFileBytes = 256u * 1024 * 1024;
+
+std::string upper(std::string_view text) {
+  std::string result(text);
+  std::transform(result.begin(), result.end(), result.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  return result;
+}
+
+std::string lower(std::string_view text) {
+  std::string result(text);
+  std::transform(result.begin(), result.end(), result.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return result;
+}
+
+std::vector<FormatCodec> build_table() {
+  return {
+      {"10O", {".10o"}},
+      {"100", {".100"}},
+      {"BRO", {".bro"}},
+      {"CSD", {".csd"}},
+      {"DAT", {".dat"}},
+      {"DSB", {".dsb"}},
+      {"DSZ", {".dsz"}},
+      {"DST", {".dst"}, read_dst, write_dst},
+      {"EMD", {".emd"}},
+      {"EXP", {".exp"}, read_exp, write_exp},
+      {"EXY", {".exy"}},
+      {"FXY", {".fxy"}},
+      {"GCODE", {".gcode"}, read_gcode, write_gcode},
+      {"GT", {".gt"}},
+      {"HUS", {".hus", ".huf"}},
+      {"INB", {".inb"}},
+      {"JEF", {".jef"}, read_jef, write_jef},
+      {"JPX", {".jpx"}},
+      {"KSM", {".ksm"}},
+      {"MAX", {".max"}},
+      {"MIT", {".mit"}},
+      {"NEW", {".new"}},
+      {"PCD", {".pcd"}},
+      {"PCM", {".pcm"}},
+      {"PCQ", {".pcq"}},
+      {"PCS", {".pcs"}},
+      {"PEC", {".pec"}, read_pec, write_pec},
+      {"PES", {".pes"}, read_pes, write_pes},
+      {"PHB", {".phb"}},
+      {"PHC", {".phc"}},
+      {"PNG", {".png"}, nullptr, write_png},
+      {"SEW", {".sew"}},
+      {"SHV", {".shv"}},
+      {"STC", {".stc"}},
+      {"STX", {".stx"}},
+      {"SVG", {".svg"}, nullptr, write_svg},
+      {"TAP", {".tap"}},
+      {"U01", {".u01"}, read_u01, write_u01},
+      {"VIP", {".vip"}},
+      {"VP3", {".vp3"}, read_vp3, write_vp3},
+      {"XXX", {".xxx"}, read_xxx, write_xxx},
+      {"ZHS", {".zhs"}},
+      {"ZXY", {".zxy"}},
+  };
+}
+
+const FormatCodec& require_codec(std::string_view format) {
+  const FormatCodec* codec = codec_for_name(format);
+  if (codec == nullptr) throw UnsupportedFormatError("unknown design format '" + std::string(format) + "'");
+  return *codec;
+}
+
+const FormatCodec& codec_for_path(const std::string& path) {
+  const std::string extension = path_extension(path);
+  const FormatCodec* codec = codec_for_extension(extension);
+  if (codec == nullptr) {
+    throw UnsupportedFormatError(extension.empty() ? "file name has no design extension"
+                                                   : "unknown design extension '" + extension + "'");
+  }
+  return *codec;
+}
+
+}  // namespace
+
+const std::vector<FormatCodec>& format_codecs() {
+  static const std::vector<FormatCodec> table = build_table();
+  return table;
+}
+
+const FormatCodec* codec_for_name(std::string_view name) {
+  const std::string wanted = upper(name);
+  for (const FormatCodec& codec : format_codecs()) {
+    if (codec.name == wanted) return &codec;
+  }
+  return nullptr;
+}
+
+const FormatCodec* codec_for_extension(std::string_view extension) {
+  const std::string wanted = lower(extension);
+  for (const FormatCodec& codec : format_codecs()) {
+    for (std::string_view candidate : codec.extensions) {
+      if (candidate == wanted) return &codec;
+    }
+  }
+  return nullptr;
+}
+
+std::string path_extension(std::string_view path) {
+  const std::size_t slash = path.find_last_of('/');
+  const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+  const std::size_t dot = name.find_last_of('.');
+  if (dot == std::string_view::npos) return {};
+  if (name.substr(0, dot).find_first_not_of('.') == std::string_view::npos) return {};
+  return lower(name.substr(dot));
+}
+
+Pattern read_bytes_as(std::string_view format, std::span<const std::uint8_t> data) {
+  const FormatCodec& codec = require_codec(format);
+  if (codec.read == nullptr) {
+    throw UnsupportedFormatError(std::string(codec.name) + " files cannot be read");
+  }
+  Pattern pattern = codec.read(data);
+  pattern.metadata["format"] = std::string(codec.name);
+  return pattern;
+}
+
+std::vector<std::uint8_t> write_bytes_as(std::string_view format, const Pattern& pattern) {
+  const FormatCodec& codec = require_codec(format);
+  if (codec.write == nullptr) {
+    throw UnsupportedFormatError(std::string(codec.name) + " files cannot be written");
+  }
+  return codec.write(pattern);
+}
+
+std::vector<std::uint8_t> read_file_bytes(const std::string& path) {
+  std::error_code error;
+  const auto status = std::filesystem::status(path, error);
+  if (error || !std::filesystem::exists(status)) throw DesignReadError("file not found: " + path);
+  if (!std::filesystem::is_regular_file(status)) throw DesignReadError("not a regular file: " + path);
+  const std::uintmax_t size = std::filesystem::file_size(path, error);
+  if (error) throw DesignReadError("cannot read file size: " + path);
+  if (size > kMaxDesignFileBytes) throw DesignReadError("file too large to be a design: " + path);
+  std::ifstream input(path, std::ios::binary);
+  if (!input) throw DesignReadError("cannot open file: " + path);
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+  input.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  bytes.resize(static_cast<std::size_t>(input.gcount()));
+  if (input.bad()) throw DesignReadError("cannot read file: " + path);
+  return bytes;
+}
+
+Pattern read_as(std::string_view format, const std::string& path) {
+  const std::vector<std::uint8_t> bytes = read_file_bytes(path);
+  return read_bytes_as(format, bytes);
+}
+
+Pattern read_any(const std::string& path) { return read_as(codec_for_path(path).name, path); }
+
+void write_as(std::string_view format, const Pattern& pattern, const std::string& path) {
+  const std::vector<std::uint8_t> bytes = write_bytes_as(format, pattern);
+  std::ofstream output(path, std::ios::binary | std::ios::trunc);
+  if (!output) throw DesignWriteError("cannot open for writing: " + path);
+  output.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  output.close();
+  if (!output) throw DesignWriteError("write failed: " + path);
+}
+
+void write_any(const Pattern& pattern, const std::string& path) {
+  write_as(codec_for_path(path).name, pattern, path);
+}
+
+}  // namespace embroidery
