@@ -1,0 +1,37 @@
+#include "analysis/pdf_generator.h"
+
+#include <cmath>
+
+namespace {
+
+long long valid_machine_speed(long long speed) {
+  if (speed == 0) return 700;
+  return speed < 1 ? 1 : speed;
+}
+
+double valid_bobbin_ratio(double ratio) { return std::isnan(ratio) || ratio < 0 ? 1.0 : ratio; }
+
+}  // namespace
+
+PDFGenerator::PDFGenerator(std::string layout, bool include_color_charts, std::string filename_pattern,
+                           bool overwrite_files, std::optional<std::string> copyright_message,
+                           std::optional<std::string> logo_path, long long machine_speed_spm,
+                           double bobbin_ratio, bool include_summary_page)
+    : layout(std::move(layout)),
+      include_color_charts(include_color_charts),
+      filename_pattern(std::move(filename_pattern)),
+      overwrite_files(overwrite_files),
+      copyright_message(copyright_message.value_or("")),
+      logo_path(logo_path.value_or("")),
+      machine_speed_spm(valid_machine_speed(machine_speed_spm)),
+      bobbin_thread_ratio(valid_bobbin_ratio(bobbin_ratio)),
+      include_summary_page(include_summary_page) {}
+
+bool PDFGenerator::generate_pdf(const std::vector<std::string>& /*files*/,
+                                const std::optional<std::string>& /*output_path*/, bool separate_files,
+                                const ProgressCallback& /*progress_callback*/, const NotesMap& notes_map) {
+  notes_map_ = notes_map;
+  separate_mode_ = separate_files;
+  // Spec sheets are not built yet: report the job as not done rather than claim success.
+  return false;
+}

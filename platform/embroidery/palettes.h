@@ -1,0 +1,15 @@
+#pragma once
+// Fixed thread palettes of the formats that store colours as palette indices.
+
+#include <vector>
+
+#include "platform/embroidery/pattern.h"
+
+namespace embroidery {
+
+// The JEF palette in palette order; empty slots are empty threads.
+const std::vector<PatternThread>& jef_thread_catalog();
+// The PEC palette in palette order (index 0 is an empty slot).
+const std::vector<PatternThread>& pec_thread_palette();
+
+}  // namespace embroidery
