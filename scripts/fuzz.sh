@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang into build-fuzz/ and runs each for the given number of
 # seconds (default 120), seeded from the real sample files. A crash leaves its input in
-# build-fuzz/findings/ and fails the run.
+# build-fuzz/findings/ and fails the run. Further arguments limit the run to those formats
+# (e.g. `scripts/fuzz.sh 120 dst exp`).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-120}"
+shift || true
+only=("$@")
 samples="$(pwd)/../shared/samples"
 
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DSTITCH_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -14,6 +17,7 @@ mkdir -p build-fuzz/findings
 for target in build-fuzz/fuzz_*; do
   name="$(basename "$target")"
   format="${name#fuzz_}"
+  if ((${#only[@]})) && [[ ! " ${only[*]} " =~ " $format " ]]; then continue; fi
   corpus="build-fuzz/corpus/$format"
   mkdir -p "$corpus"
   seeds=()
