@@ -2,8 +2,19 @@
 
 #include <algorithm>
 #include <cctype>
+#include <exception>
+#include <filesystem>
+#include <system_error>
+
+#include "formats/output_naming.h"
+#include "formats/path_names.h"
 
 namespace {
+
+using embroidery::Pattern;
+using formats::ConversionResult;
+
+constexpr const char* kNoTargetFormats = "No target formats provided.";
 
 std::string trimmed_upper(const std::string& text) {
   const auto first = std::find_if_not(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c); });
@@ -13,35 +24,138 @@ std::string trimmed_upper(const std::string& text) {
   return result;
 }
 
+// Blanks around a format name are taken as typing noise: " pes" asks for PES, not for a format
+// no writer knows (which would otherwise be written as DST under a ".dst" name).
+std::vector<std::string> normalise_formats(const std::vector<std::optional<std::string>>& raw) {
+  std::vector<std::string> formats;
+  for (const std::optional<std::string>& format : raw) {
+    if (!format) continue;
+    std::string normalised = trimmed_upper(*format);
+    if (!normalised.empty()) formats.push_back(std::move(normalised));
+  }
+  return formats;
+}
+
+std::optional<Pattern> read_once(const formats::FormatDetector& detector, const std::string& path) {
+  try {
+    return detector.library().read_any(path);
+  } catch (...) {
+    return std::nullopt;
+  }
+}
+
+std::optional<std::string> detect_quietly(const formats::FormatDetector& detector,
+                                          const std::string& path) {
+  try {
+    return detector.detect_format(path);
+  } catch (...) {
+    return std::nullopt;
+  }
+}
+
+std::string upper(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  return text;
+}
+
+// A naming pattern may only name a file inside the output directory: a separator in the
+// generated name would place the output elsewhere (or above it, with "..").
+bool names_a_plain_file(const std::string& name) {
+  return name.find('/') == std::string::npos && name.find('\0') == std::string::npos;
+}
+
+bool name_taken(const std::string& path) {
+  std::error_code error;
+  return std::filesystem::exists(std::filesystem::symlink_status(path, error));
+}
+
+void record(BatchResults& results, FileOutcome outcome) {
+  if (outcome.status == ConversionResult::SUCCESS) {
+    results.successful.push_back(std::move(outcome));
+  } else if (outcome.status == ConversionResult::SKIPPED) {
+    results.skipped.push_back(std::move(outcome));
+  } else if (outcome.status == ConversionResult::WARNING) {
+    results.warnings.push_back(std::move(outcome));
+  } else {
+    results.failed.push_back(std::move(outcome));
+  }
+}
+
+std::string annotated(const std::string& format, const std::string& message) {
+  if (message.empty()) return "[" + format + "]";
+  return "[" + format + "] " + message;
+}
+
 }  // namespace
 
 BatchProcessor::BatchProcessor() = default;
 
-BatchResults BatchProcessor::process_batch(const std::vector<std::string>& file_list,
-                                           const std::string& /*output_directory*/,
-                                           const std::vector<std::optional<std::string>>& target_formats,
-                                           const ProgressCallback& progress_callback,
-                                           bool /*overwrite_existing*/,
-                                           const std::string& /*file_naming_pattern*/) {
-  std::vector<std::string> formats;
-  for (const std::optional<std::string>& format : target_formats) {
-    if (!format) continue;
-    const std::string normalised = trimmed_upper(*format);
-    if (!normalised.empty()) formats.push_back(normalised);
-  }
-  if (formats.empty()) throw BatchError("No target formats provided.");
+BatchProcessor::BatchProcessor(const formats::DesignLibrary& library)
+    : conversion_engine(library), format_detector(library) {}
 
-  // Conversion itself is not wired in yet: every task is reported as failed, never as done.
+BatchResults BatchProcessor::process_batch(
+    const std::vector<std::string>& file_list, const std::string& output_directory,
+    const std::vector<std::optional<std::string>>& target_formats,
+    const ProgressCallback& progress_callback, bool overwrite_existing,
+    const std::string& file_naming_pattern) {
   BatchResults results;
+  const std::vector<std::string> formats = normalise_formats(target_formats);
+  if (formats.empty()) throw BatchError(kNoTargetFormats);
+
   const long long total = static_cast<long long>(file_list.size() * formats.size());
   long long current = 0;
-  for (const std::string& file : file_list) {
+  const auto report = [&](long long done, const std::string& message) {
+    if (progress_callback) progress_callback(done, total, message);
+  };
+
+  for (const std::string& input_path : file_list) {
+    const std::string input_name = formats::last_path_component(input_path);
+    const std::string directory =
+        output_directory.empty() ? formats::directory_part(input_path) : output_directory;
+    const std::optional<std::string> source_format = detect_quietly(format_detector, input_path);
+    const std::optional<Pattern> pattern = read_once(format_detector, input_path);
+
     for (const std::string& format : formats) {
-      if (progress_callback) progress_callback(current, total, "Converting " + file + " -> " + format);
+      if (source_format && upper(*source_format) == format) {
+        report(current, "Skipping " + input_name + " -> " + format + " (same format)");
+        record(results, {input_path, input_path, ConversionResult::SKIPPED,
+                         annotated(format, "Source and target formats are the same")});
+        ++current;
+        continue;
+      }
+
+      const std::string stem =
+          formats::apply_file_naming_pattern(input_path, format, file_naming_pattern);
+      const std::string extension = format_detector.get_extension_for_format(format);
+      std::string output_path = formats::join_path(directory, stem + extension);
+      const bool name_is_safe = names_a_plain_file(stem + extension);
+      if (name_is_safe && !overwrite_existing && name_taken(output_path)) {
+        output_path = formats::generate_unique_filename(output_path, input_path, extension);
+      }
+
+      report(current, "Converting " + input_name + " -> " + format);
+      FileOutcome outcome{input_path, output_path, ConversionResult::ERROR, {}};
+      if (!name_is_safe) {
+        outcome.message = "Invalid output name " + stem + extension +
+                          ": a file naming pattern must not contain a path separator";
+      } else if (!pattern) {
+        outcome.message = "Failed to read embroidery data from " + input_name;
+      } else {
+        try {
+          const auto [written, message] = conversion_engine._write_pattern(
+              &*pattern, output_path, format, overwrite_existing);
+          outcome.status = written ? ConversionResult::SUCCESS : ConversionResult::ERROR;
+          outcome.message = message;
+        } catch (const std::exception& failure) {
+          outcome.message = failure.what();
+        }
+      }
+      outcome.message = annotated(format, outcome.message);
+      record(results, std::move(outcome));
       ++current;
-      results.failed.push_back({file, "", "error", "Conversion is not available in this build."});
     }
   }
-  if (progress_callback) progress_callback(total, total, "Batch processing complete.");
+  report(total, "Batch processing complete.");
   return results;
 }

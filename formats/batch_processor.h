@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "formats/conversion_engine.h"
+#include "formats/design_library.h"
+#include "formats/format_detector.h"
 #include "formats/progress.h"
 
 // One task's outcome: (input path, output path, status word, message).
@@ -32,6 +35,7 @@ class BatchError : public std::runtime_error {
 class BatchProcessor {
  public:
   BatchProcessor();
+  explicit BatchProcessor(const formats::DesignLibrary& library);
 
   // target_formats holds the raw list from the command line, where an element that is not a
   // text has no value: such elements and empty texts are dropped here. Throws
@@ -42,4 +46,7 @@ class BatchProcessor {
                              const ProgressCallback& progress_callback = nullptr,
                              bool overwrite_existing = false,
                              const std::string& file_naming_pattern = "{original_name}_{format}");
+
+  formats::ConversionEngine conversion_engine;
+  formats::FormatDetector format_detector;
 };

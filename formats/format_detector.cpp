@@ -1,0 +1,182 @@
+#include "formats/format_detector.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <exception>
+
+#include "formats/path_names.h"
+
+namespace formats {
+namespace {
+
+using embroidery::Pattern;
+
+// Every extension the tool recognises, in the order in which a format's first extension is
+// chosen for output names.
+const std::vector<ExtensionEntry>& known_extensions() {
+  static const std::vector<ExtensionEntry> table = {
+      {".10o", "10O"}, {".100", "100"},   {".bro", "BRO"}, {".csd", "CSD"}, {".dat", "DAT"},
+      {".dsb", "DSB"}, {".dsz", "DSZ"},   {".dst", "DST"}, {".emd", "EMD"}, {".exp", "EXP"},
+      {".exy", "EXY"}, {".fxy", "FXY"},   {".gcode", "GCODE"}, {".gt", "GT"}, {".hus", "HUS"},
+      {".huf", "HUS"}, {".inb", "INB"},   {".jef", "JEF"}, {".jpx", "JPX"}, {".ksm", "KSM"},
+      {".max", "MAX"}, {".mit", "MIT"},   {".new", "NEW"}, {".pcd", "PCD"}, {".pcm", "PCM"},
+      {".pcq", "PCQ"}, {".pcs", "PCS"},   {".pec", "PEC"}, {".pes", "PES"}, {".phb", "PHB"},
+      {".phc", "PHC"}, {".png", "PNG"},   {".sew", "SEW"}, {".shv", "SHV"}, {".stc", "STC"},
+      {".stx", "STX"}, {".svg", "SVG"},   {".tap", "TAP"}, {".u01", "U01"}, {".vip", "VIP"},
+      {".vp3", "VP3"}, {".xxx", "XXX"},   {".zhs", "ZHS"}, {".zxy", "ZXY"},
+  };
+  return table;
+}
+
+// Picture formats: written for viewing, never read back as designs.
+constexpr std::array<const char*, 2> kWriteOnlyFormats = {"PNG", "SVG"};
+
+const std::vector<std::string> kWriteFormats = {"DST", "EXP", "JEF", "PEC", "PES", "PNG",
+                                                "SVG", "U01", "VP3", "XXX", "GCODE"};
+
+// The order in which readers are probed for a file whose extension does not tell: formats whose
+// headers are easy to recognise or whose files are common come first.
+const std::vector<std::string> kProbingOrder = {"DST", "PES", "JEF",   "VP3", "EXP", "XXX",
+                                                "PEC", "U01", "GCODE", "HUS", "CSD"};
+
+const std::vector<std::string> kWriterOrder = {"DST", "PES", "JEF",   "VP3", "EXP", "XXX",
+                                               "PEC", "U01", "GCODE", "SVG", "PNG"};
+
+std::string upper(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  return text;
+}
+
+bool contains(const std::vector<std::string>& list, const std::string& value) {
+  return std::find(list.begin(), list.end(), value) != list.end();
+}
+
+// A reader's result, with every failure taken as no result.
+std::optional<Pattern> try_read(const PatternReader& read, const std::string& path) {
+  try {
+    return read(path);
+  } catch (...) {
+    return std::nullopt;
+  }
+}
+
+}  // namespace
+
+bool is_usable(const std::optional<Pattern>& pattern) {
+  return pattern.has_value() && !pattern->stitches.empty();
+}
+
+FormatDetector::FormatDetector() : FormatDetector(embroidery_library()) {}
+
+FormatDetector::FormatDetector(DesignLibrary library)
+    : library_(std::move(library)),
+      extension_map_(known_extensions()),
+      write_formats_(kWriteFormats) {
+  for (const ExtensionEntry& entry : extension_map_) {
+    const bool write_only = std::find(kWriteOnlyFormats.begin(), kWriteOnlyFormats.end(),
+                                      entry.format) != kWriteOnlyFormats.end();
+    if (!write_only && !contains(read_formats_, entry.format)) read_formats_.push_back(entry.format);
+  }
+  for (const std::string& format : kProbingOrder) {
+    const auto found = library_.read_as.find(format);
+    if (found == library_.read_as.end() || !found->second) {
+      reader_map_.push_back({format, std::nullopt});
+    } else {
+      reader_map_.push_back({format, found->second});
+    }
+  }
+  for (const std::string& format : kWriterOrder) {
+    const auto found = library_.write_as.find(format);
+    if (found == library_.write_as.end() || !found->second) {
+      throw RegistryError("The embroidery library has no writer for " + format + " files");
+    }
+    writer_map_.push_back({format, found->second});
+  }
+}
+
+bool FormatDetector::is_readable(const std::string& format) const {
+  return contains(read_formats_, format);
+}
+
+bool FormatDetector::is_writable(const std::string& format) const {
+  return contains(write_formats_, format);
+}
+
+std::optional<std::string> FormatDetector::format_for_path(const std::string& path) const {
+  const std::string extension = lower_extension(path);
+  if (extension.empty()) return std::nullopt;
+  for (const ExtensionEntry& entry : extension_map_) {
+    if (entry.extension == extension) return entry.format;
+  }
+  return std::nullopt;
+}
+
+std::string FormatDetector::get_extension_for_format(const std::string& format_name) const {
+  const std::string wanted = upper(format_name);
+  for (const ExtensionEntry& entry : extension_map_) {
+    if (entry.format == wanted) return entry.extension;
+  }
+  return ".dst";
+}
+
+const PatternWriter* FormatDetector::writer_for(const std::string& format) const {
+  for (const WriterEntry& entry : writer_map_) {
+    if (entry.format == format) return &entry.write;
+  }
+  return nullptr;
+}
+
+const PatternReader* FormatDetector::reader_for(const std::string& format) const {
+  for (const ReaderEntry& entry : reader_map_) {
+    if (entry.format == format && entry.read) return &*entry.read;
+  }
+  return nullptr;
+}
+
+std::optional<std::string> FormatDetector::detect_format(const std::string& file_path) const {
+  const std::optional<std::string> named = format_for_path(file_path);
+  if (named && is_readable(*named)) {
+    std::optional<Pattern> pattern = try_read(library_.read_any, file_path);
+    const PatternReader* named_reader = reader_for(*named);
+    if (!is_usable(pattern) && named_reader != nullptr) pattern = try_read(*named_reader, file_path);
+    if (is_usable(pattern)) return named;
+  }
+  for (const ReaderEntry& entry : reader_map_) {
+    if (!entry.read) continue;
+    if (is_usable(try_read(*entry.read, file_path))) return entry.format;
+  }
+  return std::nullopt;
+}
+
+std::pair<std::optional<Pattern>, std::optional<std::string>> FormatDetector::read_with_fallback(
+    const std::string& file_path, const std::optional<std::string>& format_hint) const {
+  std::optional<Pattern> pattern;
+  std::optional<std::string> last_error;
+  const auto attempt = [&](const PatternReader& read) -> std::optional<Pattern> {
+    try {
+      return read(file_path);
+    } catch (const std::exception& failure) {
+      last_error = failure.what();
+    } catch (...) {
+      last_error = "unknown reader failure";
+    }
+    return std::nullopt;
+  };
+
+  pattern = attempt(library_.read_any);
+  if (!is_usable(pattern) && format_hint && !format_hint->empty()) {
+    if (const PatternReader* hinted = reader_for(*format_hint)) pattern = attempt(*hinted);
+  }
+  if (is_usable(pattern)) return {std::move(pattern), std::move(last_error)};
+
+  for (const ReaderEntry& entry : reader_map_) {
+    if (!entry.read) continue;
+    std::optional<Pattern> probed = attempt(*entry.read);
+    if (is_usable(probed)) return {std::move(probed), std::nullopt};
+  }
+  return {std::move(pattern), std::move(last_error)};
+}
+
+}  // namespace formats

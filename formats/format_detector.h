@@ -1,0 +1,80 @@
+#pragma once
+// The format registry (which extension names which format, what can be read and written, which
+// readers are probed in which order) and detection of a file's format by trying readers.
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "formats/design_library.h"
+
+namespace formats {
+
+// The library lacks a writer the registry requires.
+class RegistryError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct ExtensionEntry {
+  std::string extension;  // lower case with the dot
+  std::string format;     // upper case
+};
+
+struct ReaderEntry {
+  std::string format;
+  std::optional<PatternReader> read;  // no value: the library has no reader for this format
+};
+
+struct WriterEntry {
+  std::string format;
+  PatternWriter write;
+};
+
+// A reader result that can be converted: a pattern with at least one stitch record.
+bool is_usable(const std::optional<embroidery::Pattern>& pattern);
+
+class FormatDetector {
+ public:
+  FormatDetector();
+  // Throws RegistryError when `library` lacks one of the writers of write_formats().
+  explicit FormatDetector(DesignLibrary library);
+
+  const std::vector<ExtensionEntry>& extension_map() const { return extension_map_; }
+  const std::vector<std::string>& read_formats() const { return read_formats_; }
+  const std::vector<std::string>& write_formats() const { return write_formats_; }
+  const std::vector<ReaderEntry>& reader_map() const { return reader_map_; }
+  const std::vector<WriterEntry>& writer_map() const { return writer_map_; }
+  const DesignLibrary& library() const { return library_; }
+
+  bool is_readable(const std::string& format) const;
+  bool is_writable(const std::string& format) const;
+  // The format the lower-cased extension of `path` names; no value when no entry has it.
+  std::optional<std::string> format_for_path(const std::string& path) const;
+  // The first extension of `format_name` (any case) in table order; ".dst" when none.
+  std::string get_extension_for_format(const std::string& format_name) const;
+  // The writer_map entry named exactly by `format`; null when there is none.
+  const PatternWriter* writer_for(const std::string& format) const;
+
+  // The format a file reads as, from its extension when it reads under it, else from the first
+  // probing reader that finds stitches; no value when none does. Reader failures are absorbed.
+  std::optional<std::string> detect_format(const std::string& file_path) const;
+
+  // The design and the text of the last reader failure met on the way.
+  std::pair<std::optional<embroidery::Pattern>, std::optional<std::string>> read_with_fallback(
+      const std::string& file_path, const std::optional<std::string>& format_hint) const;
+
+ private:
+  const PatternReader* reader_for(const std::string& format) const;
+
+  DesignLibrary library_;
+  std::vector<ExtensionEntry> extension_map_;
+  std::vector<std::string> read_formats_;
+  std::vector<std::string> write_formats_;
+  std::vector<ReaderEntry> reader_map_;
+  std::vector<WriterEntry> writer_map_;
+};
+
+}  // namespace formats

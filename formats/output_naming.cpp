@@ -1,0 +1,92 @@
+#include "formats/output_naming.h"
+
+#include <unistd.h>
+
+#include <array>
+#include <cctype>
+#include <cstdint>
+#include <filesystem>
+#include <random>
+#include <system_error>
+
+#include "formats/path_names.h"
+
+namespace formats {
+namespace {
+
+constexpr std::string_view kOriginalNameToken = "{original_name}";
+constexpr std::string_view kFormatToken = "{format}";
+constexpr std::size_t kUuidBytes = 16;
+
+void replace_all(std::string& text, std::string_view token, const std::string& value) {
+  std::size_t position = 0;
+  while ((position = text.find(token, position)) != std::string::npos) {
+    text.replace(position, token.size(), value);
+    position += value.size();
+  }
+}
+
+std::string lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+bool name_taken(const std::string& path) {
+  std::error_code error;
+  // A dangling symbolic link still occupies the name.
+  return std::filesystem::symlink_status(path, error).type() !=
+         std::filesystem::file_type::not_found;
+}
+
+}  // namespace
+
+std::string apply_file_naming_pattern(const std::string& input_path,
+                                      const std::string& target_format,
+                                      const std::string& pattern) {
+  std::string name = pattern;
+  // The stem goes in first, so a "{format}" inside the input's own name is replaced as well.
+  replace_all(name, kOriginalNameToken, split_file_name(input_path).stem);
+  replace_all(name, kFormatToken, lower(target_format));
+  return name;
+}
+
+std::string numbered_name(const std::string& directory, const std::string& stem,
+                          const std::string& extension, long n) {
+  if (n == 0) return join_path(directory, stem + extension);
+  return join_path(directory, stem + " (" + std::to_string(n) + ")" + extension);
+}
+
+std::string generate_unique_filename(const std::string& base_path, const std::string& filename,
+                                     const std::string& extension) {
+  const std::string directory = directory_part(base_path);
+  const std::string stem = split_file_name(filename).stem;
+  for (long n = 0;; ++n) {
+    std::string candidate = numbered_name(directory, stem, extension, n);
+    if (!name_taken(candidate)) return candidate;
+  }
+}
+
+std::string random_uuid_hex() {
+  std::random_device source;
+  std::array<std::uint8_t, kUuidBytes> bytes{};
+  for (std::size_t i = 0; i < bytes.size(); i += 4) {
+    const std::uint32_t value = source();
+    for (std::size_t j = 0; j < 4; ++j) bytes[i + j] = static_cast<std::uint8_t>(value >> (8 * j));
+  }
+  bytes[6] = static_cast<std::uint8_t>((bytes[6] & 0x0F) | 0x40);  // version 4
+  bytes[8] = static_cast<std::uint8_t>((bytes[8] & 0x3F) | 0x80);  // RFC 4122 variant
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string text;
+  text.reserve(2 * kUuidBytes);
+  for (std::uint8_t byte : bytes) {
+    text.push_back(kDigits[byte >> 4]);
+    text.push_back(kDigits[byte & 0x0F]);
+  }
+  return text;
+}
+
+std::string temporary_path_for(const std::string& final_path) {
+  return final_path + ".tmp-" + std::to_string(::getpid()) + "-" + random_uuid_hex();
+}
+
+}  // namespace formats
