@@ -7,9 +7,13 @@
 namespace embroidery {
 namespace {
 
+// A kilometre: far beyond any hoop, and small enough that splitting a move from one end of
+// this range to the other stays a bounded number of records.
+constexpr double kMaxCoordinate = 1.0e7;
+
 int round_coordinate(double value) {
   if (!std::isfinite(value)) return 0;
-  const double clamped = std::clamp(value, -1.0e9, 1.0e9);
+  const double clamped = std::clamp(value, -kMaxCoordinate, kMaxCoordinate);
   return static_cast<int>(std::lround(clamped));
 }
 

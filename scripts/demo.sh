@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Makes the example designs, then converts them with the backend into demo-output/converted/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+out=demo-output
+rm -rf "$out"
+mkdir -p "$out/converted"
+build/make_examples "$out/examples" > "$out/examples.txt"
+echo "Example designs:"; sed 's/^/  /' "$out/examples.txt"
+
+echo "Converting them to DST, PES, JEF, VP3, EXP, XXX and SVG:"
+build/stitchworks --action convert_batch --files_list "$out/examples.txt" --output_dir "$out/converted" \
+  --target_formats "DST,PES,JEF,VP3,EXP,XXX,SVG"
+echo "Outputs in $out/converted:"; ls -1 "$out/converted" | sed 's/^/  /'
