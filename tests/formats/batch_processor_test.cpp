@@ -1,0 +1,372 @@
+#include "formats/batch_processor.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <random>
+#include <thread>
+
+#include "formats/path_names.h"
+#include "tests/formats/fake_library.h"
+
+namespace {
+
+using embroidery::Pattern;
+using formats::testing::fake_design_text;
+using formats::testing::fake_library;
+using formats::testing::read_text_file;
+using formats::testing::ScratchDirectory;
+using formats::testing::square_pattern;
+using formats::testing::write_fake_design;
+using formats::testing::write_text_file;
+
+struct ProgressReport {
+  long long current;
+  long long total;
+  std::string message;
+  bool operator==(const ProgressReport&) const = default;
+};
+
+struct RecordedBatch {
+  BatchResults results;
+  std::vector<ProgressReport> progress;
+};
+
+RecordedBatch run_batch(const std::vector<std::string>& files, const std::string& output_directory,
+                        const std::vector<std::optional<std::string>>& formats, bool overwrite = false,
+                        const std::string& pattern = "{original_name}_{format}",
+                        const formats::DesignLibrary& library = fake_library()) {
+  RecordedBatch batch;
+  BatchProcessor processor(library);
+  batch.results = processor.process_batch(
+      files, output_directory, formats,
+      [&](long long current, long long total, const std::string& message) {
+        batch.progress.push_back({current, total, message});
+      },
+      overwrite, pattern);
+  return batch;
+}
+
+std::vector<std::string> messages(const std::vector<FileOutcome>& outcomes) {
+  std::vector<std::string> result;
+  for (const FileOutcome& outcome : outcomes) result.push_back(outcome.message);
+  return result;
+}
+
+TEST(ProcessBatch, WithoutUsableFormatsNothingHappens) {
+  ScratchDirectory scratch;
+  const std::string input = scratch.file("rose.dst");
+  write_fake_design(input, "DST");
+  for (const auto& formats : std::vector<std::vector<std::optional<std::string>>>{
+           {}, {""}, {std::nullopt, "", "  "}}) {
+    std::vector<ProgressReport> progress;
+    BatchProcessor processor(fake_library());
+    try {
+      processor.process_batch({input}, scratch.path().string(), formats,
+                              [&](long long c, long long t, const std::string& m) { progress.push_back({c, t, m}); });
+      ADD_FAILURE() << "no failure";
+    } catch (const BatchError& failure) {
+      EXPECT_STREQ(failure.what(), "No target formats provided.");
+    }
+    EXPECT_TRUE(progress.empty());
+  }
+  EXPECT_EQ(scratch.listing(), std::vector<std::string>{"rose.dst"});
+}
+
+TEST(ProcessBatch, AnEmptyFileListOnlyReportsCompletion) {
+  const RecordedBatch batch = run_batch({}, "out", {"DST"});
+  EXPECT_EQ(batch.progress, (std::vector<ProgressReport>{{0, 0, "Batch processing complete."}}));
+  EXPECT_TRUE(batch.results.successful.empty() && batch.results.failed.empty() &&
+              batch.results.skipped.empty() && batch.results.warnings.empty());
+}
+
+TEST(ProcessBatch, SkipsTheSourceFormatAndConvertsTheRestInOrder) {
+  ScratchDirectory scratch;
+  const std::string input = scratch.file("rose.dst");
+  write_fake_design(input, "DST");
+  const std::string out = scratch.file("out");
+  // Elements that are not texts arrive without a value; they and empty texts are dropped.
+  const RecordedBatch batch = run_batch({input}, out, {"dst", "", std::nullopt, "PES"});
+
+  EXPECT_EQ(batch.progress, (std::vector<ProgressReport>{
+                                {0, 2, "Skipping rose.dst -> DST (same format)"},
+                                {1, 2, "Converting rose.dst -> PES"},
+                                {2, 2, "Batch processing complete."}}));
+  ASSERT_EQ(batch.results.skipped.size(), 1u);
+  const FileOutcome& skipped = batch.results.skipped[0];
+  EXPECT_EQ(skipped.input_path, input);
+  EXPECT_EQ(skipped.output_path, input);
+  EXPECT_EQ(skipped.status, "skipped");
+  EXPECT_EQ(skipped.message, "[DST] Source and target formats are the same");
+  ASSERT_EQ(batch.results.successful.size(), 1u);
+  const FileOutcome& converted = batch.results.successful[0];
+  EXPECT_EQ(converted.output_path, out + "/rose_pes.pes");
+  EXPECT_EQ(converted.status, "success");
+  EXPECT_EQ(converted.message, "[PES] File written successfully to rose_pes.pes");
+  EXPECT_EQ(read_text_file(converted.output_path), fake_design_text("PES", square_pattern()));
+}
+
+TEST(ProcessBatch, UnreadableInputsGiveOneErrorPerFormatAndTheBatchGoesOn) {
+  ScratchDirectory scratch;
+  const std::string good = scratch.file("good.dst");
+  write_fake_design(good, "DST");
+  struct BadInput {
+    const char* name;
+    std::function<void(const std::string&)> make;
+  };
+  const std::vector<BadInput> bad_inputs = {
+      {"empty.dst", [](const std::string& p) { write_text_file(p, ""); }},
+      {"truncated.dst", [](const std::string& p) { write_text_file(p, "FAKE DS"); }},
+      {"random.pes", [](const std::string& p) {
+         std::mt19937 bytes(7);
+         std::string noise(4096, '\0');
+         for (char& c : noise) c = static_cast<char>(bytes());
+         write_text_file(p, noise);
+       }},
+      {"folder.dst", [](const std::string& p) { std::filesystem::create_directory(p); }},
+      {"pipe.dst", [](const std::string& p) { ::mkfifo(p.c_str(), 0600); }},
+      {"dangling.dst", [](const std::string& p) { std::filesystem::create_symlink("nowhere.dst", p); }},
+      {"missing.dst", [](const std::string&) {}},
+  };
+  std::vector<std::string> files;
+  for (const BadInput& bad : bad_inputs) {
+    files.push_back(scratch.file(bad.name));
+    bad.make(files.back());
+  }
+  files.push_back(good);
+  const std::string out = scratch.file("out");
+  const RecordedBatch batch = run_batch(files, out, {"VP3", "EXP"});
+
+  ASSERT_EQ(batch.results.failed.size(), 2 * bad_inputs.size());
+  for (std::size_t i = 0; i < bad_inputs.size(); ++i) {
+    SCOPED_TRACE(bad_inputs[i].name);
+    const std::string stem = formats::split_file_name(bad_inputs[i].name).stem;
+    const FileOutcome& vp3 = batch.results.failed[2 * i];
+    const FileOutcome& exp = batch.results.failed[2 * i + 1];
+    EXPECT_EQ(vp3.message, std::string("[VP3] Failed to read embroidery data from ") + bad_inputs[i].name);
+    EXPECT_EQ(exp.message, std::string("[EXP] Failed to read embroidery data from ") + bad_inputs[i].name);
+    EXPECT_EQ(vp3.output_path, out + "/" + stem + "_vp3.vp3");
+    EXPECT_EQ(exp.status, "error");
+  }
+  EXPECT_EQ(batch.results.successful.size(), 2u);
+  EXPECT_EQ(batch.progress.size(), 2 * files.size() + 1);
+  EXPECT_EQ(std::filesystem::exists(out) ? scratch.listing().size() : 0u, scratch.listing().size());
+}
+
+TEST(ProcessBatch, ADesignWithoutStitchesIsRefusedForEveryFormat) {
+  ScratchDirectory scratch;
+  const std::string input = scratch.file("blank.dst");
+  write_fake_design(input, "DST", Pattern{});
+  const RecordedBatch batch = run_batch({input}, scratch.file("out"), {"DST", "PES"});
+  // Not detected (no stitches), so not skipped either.
+  EXPECT_EQ(messages(batch.results.failed),
+            (std::vector<std::string>{"[DST] Pattern validation failed - no stitches found",
+                                      "[PES] Pattern validation failed - no stitches found"}));
+  EXPECT_FALSE(std::filesystem::exists(scratch.file("out")));
+}
+
+TEST(ProcessBatch, TakenNamesGiveWayToTheInputsStemUnlessOverwriting) {
+  const struct {
+    const char* name;
+    std::vector<const char*> existing;
+    bool overwrite;
+    const char* output;
+    std::vector<const char*> old_kept;
+  } cases[] = {
+      {"free", {}, false, "rose_dst.dst", {}},
+      {"taken", {"rose_dst.dst"}, false, "rose.dst", {"rose_dst.dst"}},
+      {"taken twice", {"rose_dst.dst", "rose.dst"}, false, "rose (1).dst", {"rose_dst.dst", "rose.dst"}},
+      {"overwriting", {"rose_dst.dst"}, true, "rose_dst.dst", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDirectory scratch;
+    const std::string input = scratch.file("in/rose.pes");
+    std::filesystem::create_directory(scratch.file("in"));
+    write_fake_design(input, "PES");
+    std::filesystem::create_directory(scratch.file("out"));
+    for (const char* name : c.existing) write_text_file(scratch.file(std::string("out/") + name), "old");
+    const RecordedBatch batch = run_batch({input}, scratch.file("out"), {"DST"}, c.overwrite);
+    ASSERT_EQ(batch.results.successful.size(), 1u);
+    EXPECT_EQ(batch.results.successful[0].output_path, scratch.file(std::string("out/") + c.output));
+    EXPECT_EQ(batch.results.successful[0].message, std::string("[DST] File written successfully to ") + c.output);
+    EXPECT_EQ(read_text_file(scratch.file(std::string("out/") + c.output)), fake_design_text("DST", square_pattern()));
+    for (const char* name : c.old_kept) EXPECT_EQ(read_text_file(scratch.file(std::string("out/") + name)), "old");
+  }
+}
+
+TEST(ProcessBatch, TheSameFormatTwice) {
+  for (bool overwrite : {false, true}) {
+    SCOPED_TRACE(overwrite);
+    ScratchDirectory scratch;
+    const std::string input = scratch.file("rose.pes");
+    write_fake_design(input, "PES");
+    const RecordedBatch batch = run_batch({input}, scratch.file("out"), {"DST", "dst"}, overwrite);
+    ASSERT_EQ(batch.results.successful.size(), 2u);
+    EXPECT_EQ(batch.results.successful[0].output_path, scratch.file("out/rose_dst.dst"));
+    EXPECT_EQ(batch.results.successful[1].output_path, scratch.file(overwrite ? "out/rose_dst.dst" : "out/rose.dst"));
+    EXPECT_EQ(scratch.listing().size(), overwrite ? 3u : 4u);
+  }
+}
+
+TEST(ProcessBatch, OutputsGoBesideRelativeAndAbsoluteInputsWithoutAnOutputDirectory) {
+  ScratchDirectory scratch;
+  std::filesystem::create_directories(scratch.file("in/nested"));
+  write_fake_design(scratch.file("in/nested/a.dst"), "DST");
+  write_fake_design(scratch.file("b.dst"), "DST");
+  const auto previous = std::filesystem::current_path();
+  std::filesystem::current_path(scratch.path());
+  const RecordedBatch batch = run_batch({"in/nested/a.dst", "b.dst", scratch.file("in/nested/a.dst")}, "", {"EXP"});
+  std::filesystem::current_path(previous);
+  ASSERT_EQ(batch.results.successful.size(), 3u);
+  EXPECT_EQ(batch.results.successful[0].input_path, "in/nested/a.dst");
+  EXPECT_EQ(batch.results.successful[0].output_path, "in/nested/a_exp.exp");
+  EXPECT_EQ(batch.results.successful[1].output_path, "b_exp.exp");
+  EXPECT_EQ(batch.results.successful[2].output_path, scratch.file("in/nested/a.exp"));
+  EXPECT_TRUE(std::filesystem::exists(scratch.file("in/nested/a_exp.exp")));
+  EXPECT_TRUE(std::filesystem::exists(scratch.file("b_exp.exp")));
+}
+
+TEST(ProcessBatch, UnusualFileNames) {
+  const struct {
+    const char* input;
+    const char* format;
+    const char* output;  // empty when the task fails
+  } cases[] = {
+      {"with space.dst", "PES", "with space_pes.pes"},
+      {"my.design.v2.dst", "PES", "my.design.v2_pes.pes"},
+      {"Größe Ärger.dst", "XXX", "Größe Ärger_xxx.xxx"},
+      {".hidden.dst", "PES", ".hidden_pes.pes"},
+      {"UPPER.DST", "u01", "UPPER_u01.u01"},
+      // Without an extension the single generic read cannot choose a reader.
+      {".dst", "PES", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.input);
+    ScratchDirectory scratch;
+    const std::string input = scratch.file(c.input);
+    write_fake_design(input, "DST");
+    const RecordedBatch batch = run_batch({input}, scratch.file("out"), {c.format});
+    if (*c.output) {
+      ASSERT_EQ(batch.results.successful.size(), 1u);
+      EXPECT_EQ(batch.results.successful[0].output_path, scratch.file(std::string("out/") + c.output));
+      EXPECT_TRUE(std::filesystem::exists(scratch.file(std::string("out/") + c.output)));
+    } else {
+      ASSERT_EQ(batch.results.failed.size(), 1u);
+      EXPECT_EQ(batch.results.failed[0].message, std::string("[PES] Failed to read embroidery data from ") + c.input);
+    }
+  }
+}
+
+TEST(ProcessBatch, NamingPatternsCannotLeaveTheOutputDirectory) {
+  ScratchDirectory scratch;
+  const std::string input = scratch.file("in/rose.dst");
+  std::filesystem::create_directory(scratch.file("in"));
+  write_fake_design(input, "DST");
+  for (const char* pattern : {"../{original_name}", "sub/{original_name}", "/tmp/{original_name}"}) {
+    SCOPED_TRACE(pattern);
+    const RecordedBatch batch = run_batch({input}, scratch.file("out"), {"PES"}, false, pattern);
+    ASSERT_EQ(batch.results.failed.size(), 1u);
+    EXPECT_TRUE(batch.results.failed[0].message.starts_with("[PES] Invalid output name ")) << batch.results.failed[0].message;
+  }
+  EXPECT_EQ(scratch.listing(), (std::vector<std::string>{"in", "in/rose.dst"}));
+}
+
+TEST(ProcessBatch, FormatsWithoutAWriterEntry) {
+  ScratchDirectory scratch;
+  const std::string input = scratch.file("rose.pes");
+  write_fake_design(input, "PES");
+  const RecordedBatch batch = run_batch({input}, scratch.file("out"), {"BRO", "xyz", " pes "});
+  // " pes " is PES once trimmed: the source format, skipped.
+  EXPECT_EQ(messages(batch.results.skipped), std::vector<std::string>{"[PES] Source and target formats are the same"});
+  ASSERT_EQ(batch.results.failed.size(), 1u);
+  EXPECT_EQ(batch.results.failed[0].output_path, scratch.file("out/rose_bro.bro"));
+  EXPECT_TRUE(batch.results.failed[0].message.starts_with("[BRO] Error writing pattern to rose_bro.bro: "));
+  ASSERT_EQ(batch.results.successful.size(), 1u);
+  EXPECT_EQ(batch.results.successful[0].output_path, scratch.file("out/rose_xyz.dst"));
+  EXPECT_EQ(read_text_file(scratch.file("out/rose_xyz.dst")), fake_design_text("DST", square_pattern()));
+  EXPECT_EQ(scratch.listing(), (std::vector<std::string>{"out", "out/rose_xyz.dst", "rose.pes"}));
+}
+
+// Stitch count of a fake design file, or -1 when it does not read completely.
+long stitches_in(const std::string& path) {
+  const std::string format = formats::lower_extension(path) == ".pes" ? "PES"
+                             : formats::lower_extension(path) == ".exp" ? "EXP" : "XXX";
+  try {
+    return static_cast<long>(formats::testing::read_fake(format, path).stitches.size());
+  } catch (...) {
+    return -1;
+  }
+}
+
+// The fake library with writers that take their time, writing a design in small flushed pieces,
+// so that a kill often lands while a file is half-written.
+formats::DesignLibrary slow_writing_library() {
+  constexpr std::size_t kPieceBytes = 1024;
+  formats::DesignLibrary library = fake_library();
+  for (auto& [format, writer] : library.write_as) {
+    writer = [format = format](const Pattern& pattern, const std::string& path) {
+      const std::string text = fake_design_text(format, pattern);
+      std::ofstream output(path, std::ios::binary | std::ios::trunc);
+      for (std::size_t at = 0; at < text.size(); at += kPieceBytes) {
+        output << text.substr(at, kPieceBytes) << std::flush;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+      if (!output) throw embroidery::DesignWriteError("write failed");
+    };
+  }
+  return library;
+}
+
+// A batch killed at any moment leaves no partial file under a final name, and running it again
+// brings every output into place.
+TEST(ProcessBatch, KilledAtRandomMomentsLeavesNoPartialFinalFile) {
+  constexpr int kInputs = 10;
+  constexpr int kStitches = 2000;
+  constexpr int kKills = 8;
+  ScratchDirectory scratch;
+  std::vector<std::string> inputs;
+  for (int i = 0; i < kInputs; ++i) {
+    inputs.push_back(scratch.file("in/design " + std::to_string(i) + ".dst"));
+    std::filesystem::create_directories(scratch.file("in"));
+    write_fake_design(inputs.back(), "DST", square_pattern(kStitches));
+  }
+  const std::string out = scratch.file("out");
+  const std::vector<std::optional<std::string>> formats = {"PES", "EXP", "XXX"};
+
+  std::mt19937 random(12345);
+  for (int kill = 0; kill < kKills; ++kill) {
+    const bool overwrite = kill % 2 == 0;
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      BatchProcessor(slow_writing_library()).process_batch(inputs, out, formats, nullptr, overwrite);
+      ::_exit(0);
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(random() % 600000));
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+
+    if (!std::filesystem::exists(out)) continue;
+    for (const auto& entry : std::filesystem::directory_iterator(out)) {
+      const std::string name = entry.path().filename().string();
+      if (name.find(".tmp-") != std::string::npos) continue;  // never a final name
+      SCOPED_TRACE(name);
+      if (std::filesystem::file_size(entry.path()) == 0) continue;  // a placeholder
+      EXPECT_EQ(stitches_in(entry.path().string()), kStitches);
+    }
+  }
+
+  const BatchResults rerun = BatchProcessor(fake_library()).process_batch(inputs, out, formats, nullptr, true);
+  EXPECT_EQ(rerun.successful.size(), static_cast<std::size_t>(kInputs) * formats.size());
+  for (const FileOutcome& outcome : rerun.successful) {
+    EXPECT_EQ(stitches_in(outcome.output_path), kStitches) << outcome.output_path;
+  }
+}
+
+}  // namespace
