@@ -1,0 +1,211 @@
+// Batches over the real sample designs into every writable format, in process and through the
+// backend executable. Every output reported as written must read back with our own readers with
+// the source's sewn stitches and extents. Formats whose codec is not built yet are left out, and
+// a test without anything to run skips with the reason.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "formats/batch_processor.h"
+#include "platform/embroidery/format_table.h"
+#include "tests/formats/fake_library.h"
+
+namespace {
+
+using embroidery::Pattern;
+using formats::testing::ScratchDirectory;
+
+const std::vector<std::string> kSourceFormats = {"DST", "EXP", "JEF", "PES", "VP3",
+                                                 "XXX", "U01", "PEC", "GCODE"};
+const std::vector<std::string> kTargetFormats = {"DST", "EXP", "JEF", "PEC", "PES", "PNG",
+                                                 "SVG", "U01", "VP3", "XXX", "GCODE"};
+// Every target stores positions to a tenth of a millimetre or finer; rounding moves a stitch by
+// at most one unit.
+constexpr double kPositionTolerance = 1.0;
+
+bool reader_built(const std::string& format) {
+  try {
+    (void)embroidery::read_bytes_as(format, {});
+  } catch (const embroidery::UnsupportedFormatError&) {
+    return false;
+  } catch (const std::exception&) {
+  }
+  return true;
+}
+
+bool writer_built(const std::string& format) {
+  try {
+    (void)embroidery::write_bytes_as(format, formats::testing::square_pattern());
+  } catch (const embroidery::UnsupportedFormatError&) {
+    return false;
+  } catch (const std::exception&) {
+  }
+  return true;
+}
+
+std::vector<std::string> built_targets() {
+  std::vector<std::string> targets;
+  for (const std::string& format : kTargetFormats) {
+    if (writer_built(format)) targets.push_back(format);
+  }
+  return targets;
+}
+
+std::vector<std::string> sample_inputs() {
+  std::vector<std::string> inputs;
+  for (const std::string& format : kSourceFormats) {
+    const std::filesystem::path folder = std::filesystem::path(SAMPLES_DIR) / format;
+    if (!reader_built(format) || !std::filesystem::is_directory(folder)) continue;
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+      if (entry.is_regular_file()) files.push_back(entry.path().string());
+    }
+    std::sort(files.begin(), files.end());
+    inputs.insert(inputs.end(), files.begin(), files.end());
+  }
+  return inputs;
+}
+
+struct SewnSummary {
+  std::size_t stitches = 0;
+  embroidery::Bounds bounds;
+};
+
+SewnSummary sewn(const Pattern& pattern) {
+  SewnSummary summary;
+  for (const embroidery::Stitch& stitch : pattern.stitches) {
+    if (stitch.command != embroidery::STITCH) continue;
+    if (summary.stitches++ == 0) {
+      summary.bounds = {stitch.x, stitch.y, stitch.x, stitch.y};
+    } else {
+      summary.bounds.min_x = std::min(summary.bounds.min_x, stitch.x);
+      summary.bounds.min_y = std::min(summary.bounds.min_y, stitch.y);
+      summary.bounds.max_x = std::max(summary.bounds.max_x, stitch.x);
+      summary.bounds.max_y = std::max(summary.bounds.max_y, stitch.y);
+    }
+  }
+  return summary;
+}
+
+std::string file_start(const std::string& path, std::size_t bytes) {
+  std::ifstream input(path, std::ios::binary);
+  std::string start(bytes, '\0');
+  input.read(start.data(), static_cast<std::streamsize>(bytes));
+  start.resize(static_cast<std::size_t>(input.gcount()));
+  return start;
+}
+
+// Checks one output reported as written against the design it came from.
+void check_output(const std::string& input, const std::string& output) {
+  SCOPED_TRACE(input + " -> " + output);
+  const std::string extension = embroidery::path_extension(output);
+  if (extension == ".png") {
+    EXPECT_EQ(file_start(output, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+    return;
+  }
+  if (extension == ".svg") {
+    EXPECT_NE(file_start(output, 4096).find("<svg"), std::string::npos);
+    return;
+  }
+  const SewnSummary source = sewn(embroidery::read_any(input));
+  Pattern copy;
+  ASSERT_NO_THROW(copy = embroidery::read_any(output));
+  const SewnSummary written = sewn(copy);
+  EXPECT_EQ(written.stitches, source.stitches);
+  EXPECT_NEAR(written.bounds.min_x, source.bounds.min_x, kPositionTolerance);
+  EXPECT_NEAR(written.bounds.min_y, source.bounds.min_y, kPositionTolerance);
+  EXPECT_NEAR(written.bounds.max_x, source.bounds.max_x, kPositionTolerance);
+  EXPECT_NEAR(written.bounds.max_y, source.bounds.max_y, kPositionTolerance);
+}
+
+void check_outcomes(const std::vector<std::string>& inputs, const std::vector<std::string>& targets,
+                    const BatchResults& results) {
+  EXPECT_EQ(results.successful.size() + results.failed.size() + results.skipped.size(),
+            inputs.size() * targets.size());
+  EXPECT_TRUE(results.warnings.empty());
+  for (const FileOutcome& failure : results.failed) {
+    ADD_FAILURE() << failure.input_path << ": " << failure.message;
+  }
+  for (const FileOutcome& success : results.successful) check_output(success.input_path, success.output_path);
+}
+
+TEST(RealSamples, EveryDesignConvertsIntoEveryWritableFormat) {
+  const std::vector<std::string> inputs = sample_inputs();
+  const std::vector<std::string> targets = built_targets();
+  if (inputs.empty() || targets.empty()) GTEST_SKIP() << "the readers or writers are not built yet";
+  ScratchDirectory scratch;
+  std::vector<std::optional<std::string>> formats(targets.begin(), targets.end());
+  const BatchResults results = BatchProcessor().process_batch(inputs, scratch.file("out"), formats);
+  check_outcomes(inputs, targets, results);
+}
+
+struct ProcessOutput {
+  int status = -1;
+  std::vector<std::string> lines;
+};
+
+ProcessOutput run_backend(const std::string& arguments) {
+  ProcessOutput output;
+  const std::string command = std::string("'") + BACKEND_EXE + "' " + arguments + " 2>/dev/null";
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (pipe == nullptr) return output;
+  std::string line;
+  char buffer[4096];
+  while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
+    line += buffer;
+    if (!line.empty() && line.back() == '\n') {
+      line.pop_back();
+      output.lines.push_back(line);
+      line.clear();
+    }
+  }
+  if (!line.empty()) output.lines.push_back(line);
+  const int status = ::pclose(pipe);
+  output.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return output;
+}
+
+std::vector<FileOutcome> outcomes_from(const nlohmann::json& list) {
+  std::vector<FileOutcome> outcomes;
+  for (const auto& entry : list) outcomes.push_back({entry[0], entry[1], entry[2], entry[3]});
+  return outcomes;
+}
+
+TEST(RealSamples, TheBackendConvertsEveryDesignEndToEnd) {
+  const ProcessOutput probe = run_backend("--action convert_batch --target_formats DST");
+  if (probe.status != 0 || probe.lines.empty() ||
+      !nlohmann::json::accept(probe.lines.back())) {
+    GTEST_SKIP() << "the command line is not built yet";
+  }
+  const std::vector<std::string> inputs = sample_inputs();
+  const std::vector<std::string> targets = built_targets();
+  if (inputs.empty() || targets.empty()) GTEST_SKIP() << "the readers or writers are not built yet";
+
+  ScratchDirectory scratch;
+  {
+    std::ofstream list(scratch.file("files.txt"));
+    for (const std::string& input : inputs) list << input << "\n";
+  }
+  const std::string out = scratch.file("out");
+  const ProcessOutput run = run_backend("--action convert_batch --files_list '" + scratch.file("files.txt") +
+                                        "' --output_dir '" + out + "' --target_formats '" +
+                                        nlohmann::json(targets).dump() + "'");
+  ASSERT_EQ(run.status, 0);
+  ASSERT_FALSE(run.lines.empty());
+  const nlohmann::json result = nlohmann::json::parse(run.lines.back());
+  ASSERT_TRUE(result.at("success").get<bool>()) << run.lines.back();
+  const nlohmann::json& record = result.at("results");
+  BatchResults results;
+  results.successful = outcomes_from(record.at("successful"));
+  results.failed = outcomes_from(record.at("failed"));
+  results.skipped = outcomes_from(record.at("skipped"));
+  results.warnings = outcomes_from(record.at("warnings"));
+  check_outcomes(inputs, targets, results);
+  // One progress line per task and one at the end, before the result.
+  EXPECT_EQ(run.lines.size(), inputs.size() * targets.size() + 2);
+}
+
+}  // namespace
