@@ -17,10 +17,14 @@ using formats::ConversionResult;
 constexpr const char* kNoTargetFormats = "No target formats provided.";
 
 std::string trimmed_upper(const std::string& text) {
-  const auto first = std::find_if_not(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c); });
-  const auto last = std::find_if_not(text.rbegin(), text.rend(), [](unsigned char c) { return std::isspace(c); }).base();
+  const auto first =
+      std::find_if_not(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c); });
+  const auto last = std::find_if_not(text.rbegin(), text.rend(), [](unsigned char c) {
+                      return std::isspace(c);
+                    }).base();
   std::string result = first < last ? std::string(first, last) : std::string();
-  std::transform(result.begin(), result.end(), result.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  std::transform(result.begin(), result.end(), result.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
   return result;
 }
 
@@ -143,8 +147,8 @@ BatchResults BatchProcessor::process_batch(
         outcome.message = "Failed to read embroidery data from " + input_name;
       } else {
         try {
-          const auto [written, message] = conversion_engine._write_pattern(
-              &*pattern, output_path, format, overwrite_existing);
+          const auto [written, message] =
+              conversion_engine._write_pattern(&*pattern, output_path, format, overwrite_existing);
           outcome.status = written ? ConversionResult::SUCCESS : ConversionResult::ERROR;
           outcome.message = message;
         } catch (const std::exception& failure) {

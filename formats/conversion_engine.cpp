@@ -33,7 +33,8 @@ ConversionOutcome ConversionEngine::convert_file(const std::string& input_path,
   const std::string input_name = last_path_component(input_path);
   try {
     const std::optional<std::string> source_format = format_detector.detect_format(input_path);
-    if (!source_format) return {ConversionResult::ERROR, "Unable to detect format of " + input_name};
+    if (!source_format)
+      return {ConversionResult::ERROR, "Unable to detect format of " + input_name};
 
     std::string target;
     if (target_format && !target_format->empty()) {

@@ -15,8 +15,7 @@ void write_by_named_extension(const embroidery::Pattern& pattern, const std::str
                                              "'");
   }
   if (codec->write == nullptr) {
-    throw embroidery::UnsupportedFormatError(std::string(codec->name) +
-                                             " files cannot be written");
+    throw embroidery::UnsupportedFormatError(std::string(codec->name) + " files cannot be written");
   }
   embroidery::write_as(codec->name, pattern, path);
 }

@@ -13,7 +13,8 @@
 namespace formats {
 
 using PatternReader = std::function<embroidery::Pattern(const std::string& path)>;
-using PatternWriter = std::function<void(const embroidery::Pattern& pattern, const std::string& path)>;
+using PatternWriter =
+    std::function<void(const embroidery::Pattern& pattern, const std::string& path)>;
 // Writes to `path` in the format that the extension of `named_path` names. The two differ when
 // a design goes to a temporary file first: the temporary name ends in its own suffix, so the
 // format has to come from the name the file will finally carry.
@@ -21,9 +22,9 @@ using GenericWriter = std::function<void(const embroidery::Pattern& pattern,
                                          const std::string& path, const std::string& named_path)>;
 
 struct DesignLibrary {
-  PatternReader read_any;                          // picks the format by the path's extension
-  std::map<std::string, PatternReader> read_as;    // by upper-case format name; absent: no reader
-  std::map<std::string, PatternWriter> write_as;   // by upper-case format name; absent: no writer
+  PatternReader read_any;                         // picks the format by the path's extension
+  std::map<std::string, PatternReader> read_as;   // by upper-case format name; absent: no reader
+  std::map<std::string, PatternWriter> write_as;  // by upper-case format name; absent: no writer
   GenericWriter write_any;
   std::function<std::vector<embroidery::PatternThread>()> jef_thread_catalog;
 };

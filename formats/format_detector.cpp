@@ -16,15 +16,15 @@ using embroidery::Pattern;
 // chosen for output names.
 const std::vector<ExtensionEntry>& known_extensions() {
   static const std::vector<ExtensionEntry> table = {
-      {".10o", "10O"}, {".100", "100"},   {".bro", "BRO"}, {".csd", "CSD"}, {".dat", "DAT"},
-      {".dsb", "DSB"}, {".dsz", "DSZ"},   {".dst", "DST"}, {".emd", "EMD"}, {".exp", "EXP"},
-      {".exy", "EXY"}, {".fxy", "FXY"},   {".gcode", "GCODE"}, {".gt", "GT"}, {".hus", "HUS"},
-      {".huf", "HUS"}, {".inb", "INB"},   {".jef", "JEF"}, {".jpx", "JPX"}, {".ksm", "KSM"},
-      {".max", "MAX"}, {".mit", "MIT"},   {".new", "NEW"}, {".pcd", "PCD"}, {".pcm", "PCM"},
-      {".pcq", "PCQ"}, {".pcs", "PCS"},   {".pec", "PEC"}, {".pes", "PES"}, {".phb", "PHB"},
-      {".phc", "PHC"}, {".png", "PNG"},   {".sew", "SEW"}, {".shv", "SHV"}, {".stc", "STC"},
-      {".stx", "STX"}, {".svg", "SVG"},   {".tap", "TAP"}, {".u01", "U01"}, {".vip", "VIP"},
-      {".vp3", "VP3"}, {".xxx", "XXX"},   {".zhs", "ZHS"}, {".zxy", "ZXY"},
+      {".10o", "10O"}, {".100", "100"}, {".bro", "BRO"},     {".csd", "CSD"}, {".dat", "DAT"},
+      {".dsb", "DSB"}, {".dsz", "DSZ"}, {".dst", "DST"},     {".emd", "EMD"}, {".exp", "EXP"},
+      {".exy", "EXY"}, {".fxy", "FXY"}, {".gcode", "GCODE"}, {".gt", "GT"},   {".hus", "HUS"},
+      {".huf", "HUS"}, {".inb", "INB"}, {".jef", "JEF"},     {".jpx", "JPX"}, {".ksm", "KSM"},
+      {".max", "MAX"}, {".mit", "MIT"}, {".new", "NEW"},     {".pcd", "PCD"}, {".pcm", "PCM"},
+      {".pcq", "PCQ"}, {".pcs", "PCS"}, {".pec", "PEC"},     {".pes", "PES"}, {".phb", "PHB"},
+      {".phc", "PHC"}, {".png", "PNG"}, {".sew", "SEW"},     {".shv", "SHV"}, {".stc", "STC"},
+      {".stx", "STX"}, {".svg", "SVG"}, {".tap", "TAP"},     {".u01", "U01"}, {".vip", "VIP"},
+      {".vp3", "VP3"}, {".xxx", "XXX"}, {".zhs", "ZHS"},     {".zxy", "ZXY"},
   };
   return table;
 }
@@ -32,7 +32,7 @@ const std::vector<ExtensionEntry>& known_extensions() {
 // Picture formats: written for viewing, never read back as designs.
 constexpr std::array<const char*, 2> kWriteOnlyFormats = {"PNG", "SVG"};
 
-const std::vector<std::string> kWriteFormats = {"DST", "EXP", "JEF", "PEC", "PES", "PNG",
+const std::vector<std::string> kWriteFormats = {"DST", "EXP", "JEF", "PEC", "PES",  "PNG",
                                                 "SVG", "U01", "VP3", "XXX", "GCODE"};
 
 // The order in which readers are probed for a file whose extension does not tell: formats whose
@@ -77,7 +77,8 @@ FormatDetector::FormatDetector(DesignLibrary library)
   for (const ExtensionEntry& entry : extension_map_) {
     const bool write_only = std::find(kWriteOnlyFormats.begin(), kWriteOnlyFormats.end(),
                                       entry.format) != kWriteOnlyFormats.end();
-    if (!write_only && !contains(read_formats_, entry.format)) read_formats_.push_back(entry.format);
+    if (!write_only && !contains(read_formats_, entry.format))
+      read_formats_.push_back(entry.format);
   }
   for (const std::string& format : kProbingOrder) {
     const auto found = library_.read_as.find(format);
@@ -140,7 +141,8 @@ std::optional<std::string> FormatDetector::detect_format(const std::string& file
   if (named && is_readable(*named)) {
     std::optional<Pattern> pattern = try_read(library_.read_any, file_path);
     const PatternReader* named_reader = reader_for(*named);
-    if (!is_usable(pattern) && named_reader != nullptr) pattern = try_read(*named_reader, file_path);
+    if (!is_usable(pattern) && named_reader != nullptr)
+      pattern = try_read(*named_reader, file_path);
     if (is_usable(pattern)) return named;
   }
   for (const ReaderEntry& entry : reader_map_) {

@@ -9,8 +9,7 @@ namespace formats {
 // `pattern` with every "{original_name}" replaced by the stem of the input's last component,
 // then every "{format}" by the target format in lower case. No extension is added.
 std::string apply_file_naming_pattern(const std::string& input_path,
-                                      const std::string& target_format,
-                                      const std::string& pattern);
+                                      const std::string& target_format, const std::string& pattern);
 
 // In the directory of `base_path`: "{stem}{extension}" with the stem of `filename`'s last
 // component when no file has that name, else the first free "{stem} (n){extension}". Only tests

@@ -28,8 +28,8 @@ constexpr long kMaxNumberedNames = 5000;
 constexpr const char* kValidationFailed = "Pattern validation failed - no stitches found";
 
 // Writes a design to `path`; `final_path` is the name it will carry once renamed.
-using PathWriter = std::function<void(const Pattern&, const std::string& path,
-                                      const std::string& final_path)>;
+using PathWriter =
+    std::function<void(const Pattern&, const std::string& path, const std::string& final_path)>;
 
 std::string errno_text(int error_number) {
   return std::generic_category().message(error_number);
@@ -85,14 +85,17 @@ void remove_placeholder(const std::string& path) {
   }
 }
 
-void remove_if_present(const std::string& path) { ::unlink(path.c_str()); }
+void remove_if_present(const std::string& path) {
+  ::unlink(path.c_str());
+}
 
 // True when a non-empty file exists at `path`; throws when its size cannot be queried.
 bool holds_data(const std::string& path) {
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0) {
     if (errno == ENOENT) return false;
-    throw std::system_error(errno, std::generic_category(), "cannot query " + last_path_component(path));
+    throw std::system_error(errno, std::generic_category(),
+                            "cannot query " + last_path_component(path));
   }
   return info.st_size > 0;
 }
@@ -135,7 +138,8 @@ WriteOutcome ConversionEngine::_write_pattern(const Pattern* pattern,
     if (!overwrite_existing) {
       final_name = reserve_final_name(output_path);
       if (final_name.all_taken) {
-        return {false, "Could not allocate unique filename for " + last_path_component(output_path)};
+        return {false,
+                "Could not allocate unique filename for " + last_path_component(output_path)};
       }
       if (final_name.placeholder) placeholder_path = final_name.path;
     }
@@ -156,23 +160,27 @@ WriteOutcome ConversionEngine::_write_pattern(const Pattern* pattern,
     const std::string rename_failure = errno_text(errno);
     if (overwrite_existing) {
       clean_up();
-      return {false, "Error finalizing file " + last_path_component(final_path) + ": " + rename_failure};
+      return {false,
+              "Error finalizing file " + last_path_component(final_path) + ": " + rename_failure};
     }
-    const std::string fallback_path = generate_unique_filename(
-        final_path, final_path, split_file_name(final_path).extension);
+    const std::string fallback_path =
+        generate_unique_filename(final_path, final_path, split_file_name(final_path).extension);
     if (rename_without_replacing(temporary_path, fallback_path) == 0) {
       temporary_path.clear();
       clean_up();
       return {true, written_message(fallback_path)};
     }
     clean_up();
-    return {false, "Error finalizing file " + last_path_component(final_path) + ": " + rename_failure};
+    return {false,
+            "Error finalizing file " + last_path_component(final_path) + ": " + rename_failure};
   } catch (const std::exception& failure) {
     clean_up();
-    return {false, "Error writing pattern to " + last_path_component(output_path) + ": " + failure.what()};
+    return {false,
+            "Error writing pattern to " + last_path_component(output_path) + ": " + failure.what()};
   } catch (...) {
     clean_up();
-    return {false, "Error writing pattern to " + last_path_component(output_path) + ": unknown failure"};
+    return {false,
+            "Error writing pattern to " + last_path_component(output_path) + ": unknown failure"};
   }
 }
 

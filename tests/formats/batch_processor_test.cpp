@@ -37,7 +37,8 @@ struct RecordedBatch {
 };
 
 RecordedBatch run_batch(const std::vector<std::string>& files, const std::string& output_directory,
-                        const std::vector<std::optional<std::string>>& formats, bool overwrite = false,
+                        const std::vector<std::optional<std::string>>& formats,
+                        bool overwrite = false,
                         const std::string& pattern = "{original_name}_{format}",
                         const formats::DesignLibrary& library = fake_library()) {
   RecordedBatch batch;
@@ -61,13 +62,15 @@ TEST(ProcessBatch, WithoutUsableFormatsNothingHappens) {
   ScratchDirectory scratch;
   const std::string input = scratch.file("rose.dst");
   write_fake_design(input, "DST");
-  for (const auto& formats : std::vector<std::vector<std::optional<std::string>>>{
-           {}, {""}, {std::nullopt, "", "  "}}) {
+  for (const auto& formats :
+       std::vector<std::vector<std::optional<std::string>>>{{}, {""}, {std::nullopt, "", "  "}}) {
     std::vector<ProgressReport> progress;
     BatchProcessor processor(fake_library());
     try {
       processor.process_batch({input}, scratch.path().string(), formats,
-                              [&](long long c, long long t, const std::string& m) { progress.push_back({c, t, m}); });
+                              [&](long long c, long long t, const std::string& m) {
+                                progress.push_back({c, t, m});
+                              });
       ADD_FAILURE() << "no failure";
     } catch (const BatchError& failure) {
       EXPECT_STREQ(failure.what(), "No target formats provided.");
@@ -92,10 +95,10 @@ TEST(ProcessBatch, SkipsTheSourceFormatAndConvertsTheRestInOrder) {
   // Elements that are not texts arrive without a value; they and empty texts are dropped.
   const RecordedBatch batch = run_batch({input}, out, {"dst", "", std::nullopt, "PES"});
 
-  EXPECT_EQ(batch.progress, (std::vector<ProgressReport>{
-                                {0, 2, "Skipping rose.dst -> DST (same format)"},
-                                {1, 2, "Converting rose.dst -> PES"},
-                                {2, 2, "Batch processing complete."}}));
+  EXPECT_EQ(batch.progress,
+            (std::vector<ProgressReport>{{0, 2, "Skipping rose.dst -> DST (same format)"},
+                                         {1, 2, "Converting rose.dst -> PES"},
+                                         {2, 2, "Batch processing complete."}}));
   ASSERT_EQ(batch.results.skipped.size(), 1u);
   const FileOutcome& skipped = batch.results.skipped[0];
   EXPECT_EQ(skipped.input_path, input);
@@ -121,7 +124,8 @@ TEST(ProcessBatch, UnreadableInputsGiveOneErrorPerFormatAndTheBatchGoesOn) {
   const std::vector<BadInput> bad_inputs = {
       {"empty.dst", [](const std::string& p) { write_text_file(p, ""); }},
       {"truncated.dst", [](const std::string& p) { write_text_file(p, "FAKE DS"); }},
-      {"random.pes", [](const std::string& p) {
+      {"random.pes",
+       [](const std::string& p) {
          std::mt19937 bytes(7);
          std::string noise(4096, '\0');
          for (char& c : noise) c = static_cast<char>(bytes());
@@ -129,7 +133,8 @@ TEST(ProcessBatch, UnreadableInputsGiveOneErrorPerFormatAndTheBatchGoesOn) {
        }},
       {"folder.dst", [](const std::string& p) { std::filesystem::create_directory(p); }},
       {"pipe.dst", [](const std::string& p) { ::mkfifo(p.c_str(), 0600); }},
-      {"dangling.dst", [](const std::string& p) { std::filesystem::create_symlink("nowhere.dst", p); }},
+      {"dangling.dst",
+       [](const std::string& p) { std::filesystem::create_symlink("nowhere.dst", p); }},
       {"missing.dst", [](const std::string&) {}},
   };
   std::vector<std::string> files;
@@ -147,8 +152,10 @@ TEST(ProcessBatch, UnreadableInputsGiveOneErrorPerFormatAndTheBatchGoesOn) {
     const std::string stem = formats::split_file_name(bad_inputs[i].name).stem;
     const FileOutcome& vp3 = batch.results.failed[2 * i];
     const FileOutcome& exp = batch.results.failed[2 * i + 1];
-    EXPECT_EQ(vp3.message, std::string("[VP3] Failed to read embroidery data from ") + bad_inputs[i].name);
-    EXPECT_EQ(exp.message, std::string("[EXP] Failed to read embroidery data from ") + bad_inputs[i].name);
+    EXPECT_EQ(vp3.message,
+              std::string("[VP3] Failed to read embroidery data from ") + bad_inputs[i].name);
+    EXPECT_EQ(exp.message,
+              std::string("[EXP] Failed to read embroidery data from ") + bad_inputs[i].name);
     EXPECT_EQ(vp3.output_path, out + "/" + stem + "_vp3.vp3");
     EXPECT_EQ(exp.status, "error");
   }
@@ -179,7 +186,11 @@ TEST(ProcessBatch, TakenNamesGiveWayToTheInputsStemUnlessOverwriting) {
   } cases[] = {
       {"free", {}, false, "rose_dst.dst", {}},
       {"taken", {"rose_dst.dst"}, false, "rose.dst", {"rose_dst.dst"}},
-      {"taken twice", {"rose_dst.dst", "rose.dst"}, false, "rose (1).dst", {"rose_dst.dst", "rose.dst"}},
+      {"taken twice",
+       {"rose_dst.dst", "rose.dst"},
+       false,
+       "rose (1).dst",
+       {"rose_dst.dst", "rose.dst"}},
       {"overwriting", {"rose_dst.dst"}, true, "rose_dst.dst", {}},
   };
   for (const auto& c : cases) {
@@ -189,13 +200,18 @@ TEST(ProcessBatch, TakenNamesGiveWayToTheInputsStemUnlessOverwriting) {
     std::filesystem::create_directory(scratch.file("in"));
     write_fake_design(input, "PES");
     std::filesystem::create_directory(scratch.file("out"));
-    for (const char* name : c.existing) write_text_file(scratch.file(std::string("out/") + name), "old");
+    for (const char* name : c.existing)
+      write_text_file(scratch.file(std::string("out/") + name), "old");
     const RecordedBatch batch = run_batch({input}, scratch.file("out"), {"DST"}, c.overwrite);
     ASSERT_EQ(batch.results.successful.size(), 1u);
-    EXPECT_EQ(batch.results.successful[0].output_path, scratch.file(std::string("out/") + c.output));
-    EXPECT_EQ(batch.results.successful[0].message, std::string("[DST] File written successfully to ") + c.output);
-    EXPECT_EQ(read_text_file(scratch.file(std::string("out/") + c.output)), fake_design_text("DST", square_pattern()));
-    for (const char* name : c.old_kept) EXPECT_EQ(read_text_file(scratch.file(std::string("out/") + name)), "old");
+    EXPECT_EQ(batch.results.successful[0].output_path,
+              scratch.file(std::string("out/") + c.output));
+    EXPECT_EQ(batch.results.successful[0].message,
+              std::string("[DST] File written successfully to ") + c.output);
+    EXPECT_EQ(read_text_file(scratch.file(std::string("out/") + c.output)),
+              fake_design_text("DST", square_pattern()));
+    for (const char* name : c.old_kept)
+      EXPECT_EQ(read_text_file(scratch.file(std::string("out/") + name)), "old");
   }
 }
 
@@ -208,7 +224,8 @@ TEST(ProcessBatch, TheSameFormatTwice) {
     const RecordedBatch batch = run_batch({input}, scratch.file("out"), {"DST", "dst"}, overwrite);
     ASSERT_EQ(batch.results.successful.size(), 2u);
     EXPECT_EQ(batch.results.successful[0].output_path, scratch.file("out/rose_dst.dst"));
-    EXPECT_EQ(batch.results.successful[1].output_path, scratch.file(overwrite ? "out/rose_dst.dst" : "out/rose.dst"));
+    EXPECT_EQ(batch.results.successful[1].output_path,
+              scratch.file(overwrite ? "out/rose_dst.dst" : "out/rose.dst"));
     EXPECT_EQ(scratch.listing().size(), overwrite ? 3u : 4u);
   }
 }
@@ -220,7 +237,8 @@ TEST(ProcessBatch, OutputsGoBesideRelativeAndAbsoluteInputsWithoutAnOutputDirect
   write_fake_design(scratch.file("b.dst"), "DST");
   const auto previous = std::filesystem::current_path();
   std::filesystem::current_path(scratch.path());
-  const RecordedBatch batch = run_batch({"in/nested/a.dst", "b.dst", scratch.file("in/nested/a.dst")}, "", {"EXP"});
+  const RecordedBatch batch =
+      run_batch({"in/nested/a.dst", "b.dst", scratch.file("in/nested/a.dst")}, "", {"EXP"});
   std::filesystem::current_path(previous);
   ASSERT_EQ(batch.results.successful.size(), 3u);
   EXPECT_EQ(batch.results.successful[0].input_path, "in/nested/a.dst");
@@ -253,11 +271,13 @@ TEST(ProcessBatch, UnusualFileNames) {
     const RecordedBatch batch = run_batch({input}, scratch.file("out"), {c.format});
     if (*c.output) {
       ASSERT_EQ(batch.results.successful.size(), 1u);
-      EXPECT_EQ(batch.results.successful[0].output_path, scratch.file(std::string("out/") + c.output));
+      EXPECT_EQ(batch.results.successful[0].output_path,
+                scratch.file(std::string("out/") + c.output));
       EXPECT_TRUE(std::filesystem::exists(scratch.file(std::string("out/") + c.output)));
     } else {
       ASSERT_EQ(batch.results.failed.size(), 1u);
-      EXPECT_EQ(batch.results.failed[0].message, std::string("[PES] Failed to read embroidery data from ") + c.input);
+      EXPECT_EQ(batch.results.failed[0].message,
+                std::string("[PES] Failed to read embroidery data from ") + c.input);
     }
   }
 }
@@ -267,11 +287,13 @@ TEST(ProcessBatch, NamingPatternsCannotLeaveTheOutputDirectory) {
   const std::string input = scratch.file("in/rose.dst");
   std::filesystem::create_directory(scratch.file("in"));
   write_fake_design(input, "DST");
-  for (const char* pattern : {"../{original_name}", "sub/{original_name}", "/tmp/{original_name}"}) {
+  for (const char* pattern :
+       {"../{original_name}", "sub/{original_name}", "/tmp/{original_name}"}) {
     SCOPED_TRACE(pattern);
     const RecordedBatch batch = run_batch({input}, scratch.file("out"), {"PES"}, false, pattern);
     ASSERT_EQ(batch.results.failed.size(), 1u);
-    EXPECT_TRUE(batch.results.failed[0].message.starts_with("[PES] Invalid output name ")) << batch.results.failed[0].message;
+    EXPECT_TRUE(batch.results.failed[0].message.starts_with("[PES] Invalid output name "))
+        << batch.results.failed[0].message;
   }
   EXPECT_EQ(scratch.listing(), (std::vector<std::string>{"in", "in/rose.dst"}));
 }
@@ -282,20 +304,24 @@ TEST(ProcessBatch, FormatsWithoutAWriterEntry) {
   write_fake_design(input, "PES");
   const RecordedBatch batch = run_batch({input}, scratch.file("out"), {"BRO", "xyz", " pes "});
   // " pes " is PES once trimmed: the source format, skipped.
-  EXPECT_EQ(messages(batch.results.skipped), std::vector<std::string>{"[PES] Source and target formats are the same"});
+  EXPECT_EQ(messages(batch.results.skipped),
+            std::vector<std::string>{"[PES] Source and target formats are the same"});
   ASSERT_EQ(batch.results.failed.size(), 1u);
   EXPECT_EQ(batch.results.failed[0].output_path, scratch.file("out/rose_bro.bro"));
-  EXPECT_TRUE(batch.results.failed[0].message.starts_with("[BRO] Error writing pattern to rose_bro.bro: "));
+  EXPECT_TRUE(
+      batch.results.failed[0].message.starts_with("[BRO] Error writing pattern to rose_bro.bro: "));
   ASSERT_EQ(batch.results.successful.size(), 1u);
   EXPECT_EQ(batch.results.successful[0].output_path, scratch.file("out/rose_xyz.dst"));
-  EXPECT_EQ(read_text_file(scratch.file("out/rose_xyz.dst")), fake_design_text("DST", square_pattern()));
+  EXPECT_EQ(read_text_file(scratch.file("out/rose_xyz.dst")),
+            fake_design_text("DST", square_pattern()));
   EXPECT_EQ(scratch.listing(), (std::vector<std::string>{"out", "out/rose_xyz.dst", "rose.pes"}));
 }
 
 // Stitch count of a fake design file, or -1 when it does not read completely.
 long stitches_in(const std::string& path) {
-  const std::string format = formats::lower_extension(path) == ".pes" ? "PES"
-                             : formats::lower_extension(path) == ".exp" ? "EXP" : "XXX";
+  const std::string format = formats::lower_extension(path) == ".pes"   ? "PES"
+                             : formats::lower_extension(path) == ".exp" ? "EXP"
+                                                                        : "XXX";
   try {
     return static_cast<long>(formats::testing::read_fake(format, path).stitches.size());
   } catch (...) {
@@ -344,7 +370,8 @@ TEST(ProcessBatch, KilledAtRandomMomentsLeavesNoPartialFinalFile) {
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-      BatchProcessor(slow_writing_library()).process_batch(inputs, out, formats, nullptr, overwrite);
+      BatchProcessor(slow_writing_library())
+          .process_batch(inputs, out, formats, nullptr, overwrite);
       ::_exit(0);
     }
     std::this_thread::sleep_for(std::chrono::microseconds(random() % 600000));
@@ -362,7 +389,8 @@ TEST(ProcessBatch, KilledAtRandomMomentsLeavesNoPartialFinalFile) {
     }
   }
 
-  const BatchResults rerun = BatchProcessor(fake_library()).process_batch(inputs, out, formats, nullptr, true);
+  const BatchResults rerun =
+      BatchProcessor(fake_library()).process_batch(inputs, out, formats, nullptr, true);
   EXPECT_EQ(rerun.successful.size(), static_cast<std::size_t>(kInputs) * formats.size());
   for (const FileOutcome& outcome : rerun.successful) {
     EXPECT_EQ(stitches_in(outcome.output_path), kStitches) << outcome.output_path;

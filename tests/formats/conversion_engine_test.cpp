@@ -32,10 +32,10 @@ TEST(NormalizeJefThreads, TakesThePalettesOwnEntries) {
 
   Pattern pattern;
   pattern.threadlist = {
-      {std::nullopt, "by number", "5"},       // number known: the later "5"
-      {0x10F010, "by colour"},                // no number: the nearest colour
-      {},                                     // empty entries stay empty
-      {0x050505, "unknown number", "999"},    // number unknown: nearest colour
+      {std::nullopt, "by number", "5"},        // number known: the later "5"
+      {0x10F010, "by colour"},                 // no number: the nearest colour
+      {},                                      // empty entries stay empty
+      {0x050505, "unknown number", "999"},     // number unknown: nearest colour
       {std::nullopt, "nothing to go by", ""},  // neither: unchanged
   };
   engine._normalize_jef_threads_in_pattern(pattern);
@@ -63,7 +63,8 @@ TEST(NormalizeJefThreads, APaletteThatCannotBeHadLeavesThePatternAlone) {
 struct ConvertFixture {
   ScratchDirectory scratch;
   std::shared_ptr<std::vector<std::string>> calls = std::make_shared<std::vector<std::string>>();
-  std::shared_ptr<std::vector<PatternThread>> written_threads = std::make_shared<std::vector<PatternThread>>();
+  std::shared_ptr<std::vector<PatternThread>> written_threads =
+      std::make_shared<std::vector<PatternThread>>();
 
   DesignLibrary library() const {
     DesignLibrary result = fake_library(calls);
@@ -89,10 +90,14 @@ TEST(ConvertFile, OutcomesInTheOrderOfItsChecks) {
       {"rose.jef", "JEF", "out/rose.pes", std::nullopt, "success", "Conversion successful."},
       {"rose.dst", "DST", "rose.pes", "dst", "skipped", "Source and target formats are the same"},
       {"rose.pes", "DST", "rose.out", "DST", "skipped", "Source and target formats are the same"},
-      {"rose.dst", "DST", "rose.xyz", std::nullopt, "error", "Unable to determine target format for rose.xyz"},
-      {"rose.dst", "DST", "rose.xyz", "", "error", "Unable to determine target format for rose.xyz"},
-      {"rose.dst", "DST", "rose.hus", "HUS", "error", "Target format HUS is not supported for writing"},
-      {"rose.dst", "DST", "rose.bro", std::nullopt, "error", "Target format BRO is not supported for writing"},
+      {"rose.dst", "DST", "rose.xyz", std::nullopt, "error",
+       "Unable to determine target format for rose.xyz"},
+      {"rose.dst", "DST", "rose.xyz", "", "error",
+       "Unable to determine target format for rose.xyz"},
+      {"rose.dst", "DST", "rose.hus", "HUS", "error",
+       "Target format HUS is not supported for writing"},
+      {"rose.dst", "DST", "rose.bro", std::nullopt, "error",
+       "Target format BRO is not supported for writing"},
       {"blank.dst", nullptr, "rose.hus", "HUS", "error", "Unable to detect format of blank.dst"},
       {"rose.dst", "DST", "sub dir/Größe.svg", std::nullopt, "success", "Conversion successful."},
       {"rose.dst", "DST", "/proc/self/new/rose.pes", std::nullopt, "error",
@@ -136,10 +141,14 @@ TEST(ConvertFile, OnlyJefNamedInputsAreNormalisedBeforeWriting) {
   library.read_as["DST"] = threaded;
   ConversionEngine engine(library);
 
-  ASSERT_EQ(engine.convert_file(fixture.scratch.file("rose.jef"), fixture.scratch.file("a.pes")).first, "success");
+  ASSERT_EQ(
+      engine.convert_file(fixture.scratch.file("rose.jef"), fixture.scratch.file("a.pes")).first,
+      "success");
   ASSERT_EQ(fixture.written_threads->size(), 1u);
   EXPECT_EQ((*fixture.written_threads)[0].description, "Red");
-  ASSERT_EQ(engine.convert_file(fixture.scratch.file("rose.dst"), fixture.scratch.file("b.pes")).first, "success");
+  ASSERT_EQ(
+      engine.convert_file(fixture.scratch.file("rose.dst"), fixture.scratch.file("b.pes")).first,
+      "success");
   EXPECT_EQ((*fixture.written_threads)[0].description, "almost red");
 }
 
@@ -152,7 +161,8 @@ TEST(ConvertFile, ReadFailuresCarryTheReadersText) {
     bool later_reads_throw;  // else later reads give a design without stitches
     std::string message;
   } cases[] = {
-      {"unreadable after detection", true, "Failed to read embroidery data from rose.dst: disk went away"},
+      {"unreadable after detection", true,
+       "Failed to read embroidery data from rose.dst: disk went away"},
       {"empty after detection", false, "Pattern validation failed - no stitches found"},
   };
   for (const auto& c : cases) {

@@ -20,9 +20,9 @@ namespace formats::testing {
 
 using embroidery::Pattern;
 
-inline const std::vector<std::string> kFakeReadable = {"DST", "PES", "JEF",   "VP3", "EXP",
+inline const std::vector<std::string> kFakeReadable = {"DST", "PES", "JEF", "VP3",  "EXP",
                                                        "XXX", "PEC", "U01", "GCODE"};
-inline const std::vector<std::string> kFakeWritable = {"DST", "EXP", "JEF", "PEC", "PES", "PNG",
+inline const std::vector<std::string> kFakeWritable = {"DST", "EXP", "JEF", "PEC", "PES",  "PNG",
                                                        "SVG", "U01", "VP3", "XXX", "GCODE"};
 
 inline std::string fake_design_text(const std::string& format, const Pattern& pattern) {
@@ -55,7 +55,8 @@ inline Pattern read_fake(const std::string& format, const std::string& path) {
   std::istringstream text(std::string(bytes.begin(), bytes.end()));
   std::string magic, name;
   text >> magic >> name;
-  if (magic != "FAKE" || name != format) throw embroidery::DesignReadError("not a " + format + " design");
+  if (magic != "FAKE" || name != format)
+    throw embroidery::DesignReadError("not a " + format + " design");
   Pattern pattern;
   double x = 0, y = 0;
   int command = 0;
@@ -115,7 +116,8 @@ inline DesignLibrary fake_library(std::shared_ptr<std::vector<std::string>> call
 class ScratchDirectory {
  public:
   ScratchDirectory() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "conversion-test-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "conversion-test-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
     path_ = pattern;
   }

@@ -21,10 +21,10 @@ TEST(FormatRegistry, TablesHoldTheKnownFormatsInTheirOrder) {
   const FormatDetector detector(fake_library());
 
   const std::vector<std::string> expected_extensions = {
-      ".10o", ".100", ".bro", ".csd", ".dat", ".dsb", ".dsz", ".dst", ".emd", ".exp", ".exy",
-      ".fxy", ".gcode", ".gt", ".hus", ".huf", ".inb", ".jef", ".jpx", ".ksm", ".max", ".mit",
-      ".new", ".pcd", ".pcm", ".pcq", ".pcs", ".pec", ".pes", ".phb", ".phc", ".png", ".sew",
-      ".shv", ".stc", ".stx", ".svg", ".tap", ".u01", ".vip", ".vp3", ".xxx", ".zhs", ".zxy"};
+      ".10o", ".100",   ".bro", ".csd", ".dat", ".dsb", ".dsz", ".dst", ".emd", ".exp", ".exy",
+      ".fxy", ".gcode", ".gt",  ".hus", ".huf", ".inb", ".jef", ".jpx", ".ksm", ".max", ".mit",
+      ".new", ".pcd",   ".pcm", ".pcq", ".pcs", ".pec", ".pes", ".phb", ".phc", ".png", ".sew",
+      ".shv", ".stc",   ".stx", ".svg", ".tap", ".u01", ".vip", ".vp3", ".xxx", ".zhs", ".zxy"};
   std::vector<std::string> extensions;
   for (const ExtensionEntry& entry : detector.extension_map()) {
     extensions.push_back(entry.extension);
@@ -44,8 +44,8 @@ TEST(FormatRegistry, TablesHoldTheKnownFormatsInTheirOrder) {
   EXPECT_TRUE(detector.is_readable("10O"));
 
   EXPECT_EQ(detector.write_formats(),
-            (std::vector<std::string>{"DST", "EXP", "JEF", "PEC", "PES", "PNG", "SVG", "U01",
-                                      "VP3", "XXX", "GCODE"}));
+            (std::vector<std::string>{"DST", "EXP", "JEF", "PEC", "PES", "PNG", "SVG", "U01", "VP3",
+                                      "XXX", "GCODE"}));
   EXPECT_EQ(names(detector.reader_map()),
             (std::vector<std::string>{"DST", "PES", "JEF", "VP3", "EXP", "XXX", "PEC", "U01",
                                       "GCODE", "HUS", "CSD"}));
@@ -79,8 +79,8 @@ TEST(FormatRegistry, ExtensionForFormat) {
   const struct {
     const char* format;
     const char* extension;
-  } cases[] = {{"dst", ".dst"}, {"Dst", ".dst"},     {"DST", ".dst"},   {"10o", ".10o"},
-               {"hus", ".hus"}, {"HUS", ".hus"},     {"gcode", ".gcode"}, {"", ".dst"},
+  } cases[] = {{"dst", ".dst"}, {"Dst", ".dst"},    {"DST", ".dst"},     {"10o", ".10o"},
+               {"hus", ".hus"}, {"HUS", ".hus"},    {"gcode", ".gcode"}, {"", ".dst"},
                {"XYZ", ".dst"}, {"G-CODE", ".dst"}, {"bro", ".bro"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.format);
@@ -94,10 +94,17 @@ TEST(FormatRegistry, FormatNamedByAPath) {
     const char* path;
     std::optional<std::string> format;
   } cases[] = {
-      {"Cake.HUF", "HUS"},          {"dir/rose.PES", "PES"},   {"logo.PNG", "PNG"},
-      {".dst", std::nullopt},        {"..dst", std::nullopt},   {"archive.tar.dst", "DST"},
-      {"dir.pes/rose", std::nullopt}, {"rose.xyz", std::nullopt}, {"/abs/path/a b.Gcode", "GCODE"},
-      {"noextension", std::nullopt}, {"trailing.", std::nullopt},
+      {"Cake.HUF", "HUS"},
+      {"dir/rose.PES", "PES"},
+      {"logo.PNG", "PNG"},
+      {".dst", std::nullopt},
+      {"..dst", std::nullopt},
+      {"archive.tar.dst", "DST"},
+      {"dir.pes/rose", std::nullopt},
+      {"rose.xyz", std::nullopt},
+      {"/abs/path/a b.Gcode", "GCODE"},
+      {"noextension", std::nullopt},
+      {"trailing.", std::nullopt},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
@@ -128,8 +135,13 @@ TEST(DetectFormat, TriesTheExtensionThenProbesInRegistryOrder) {
       {"design.svg", "DST", "DST", {"DST"}},
       {"noextension", "XXX", "XXX", {"DST", "PES", "JEF", "VP3", "EXP", "XXX"}},
       // A readable format the library cannot read: read_any fails, then probing.
-      {"rose.sew", "U01", "U01", {"read_any", "DST", "PES", "JEF", "VP3", "EXP", "XXX", "PEC", "U01"}},
-      {"empty.dst", nullptr, std::nullopt,
+      {"rose.sew",
+       "U01",
+       "U01",
+       {"read_any", "DST", "PES", "JEF", "VP3", "EXP", "XXX", "PEC", "U01"}},
+      {"empty.dst",
+       nullptr,
+       std::nullopt,
        {"read_any", "DST", "DST", "PES", "JEF", "VP3", "EXP", "XXX", "PEC", "U01", "GCODE"}},
   };
   for (const auto& c : cases) {
@@ -198,13 +210,21 @@ TEST(ReadWithFallback, ReturnsThePatternAndTheLastFailure) {
       // The hint reader succeeds after the generic reader failed: its failure text stays.
       {"rose.sew", "PES", "PES", true, "SEW files cannot be read", {"read_any", "PES"}},
       // Probing success clears every earlier failure.
-      {"rose.pes", "EXP", "PES", true, std::nullopt,
+      {"rose.pes",
+       "EXP",
+       "PES",
+       true,
+       std::nullopt,
        {"read_any", "PES", "DST", "PES", "JEF", "VP3", "EXP"}},
       // A hint naming no reader entry is skipped.
       {"rose.png", "DST", "PNG", true, std::nullopt, {"read_any", "DST"}},
       {"rose.sew", "DST", "SEW", true, std::nullopt, {"read_any", "DST"}},
       // Nothing reads it: the last probing failure's text.
-      {"rose.dst", nullptr, "DST", false, "not a GCODE design",
+      {"rose.dst",
+       nullptr,
+       "DST",
+       false,
+       "not a GCODE design",
        {"read_any", "DST", "DST", "PES", "JEF", "VP3", "EXP", "XXX", "PEC", "U01", "GCODE"}},
   };
   for (const auto& c : cases) {

@@ -45,9 +45,12 @@ TEST(PathNames, StemsAndExtensionsFollowTheLastComponent) {
     const char* stem;
     const char* extension;
   } cases[] = {
-      {"my.design.DST", "my.design", ".DST"}, {"dir.x/rose", "rose", ""},
-      {".dst", ".dst", ""},                   {"...dst", "...dst", ""},
-      {"a/.b.dst", ".b", ".dst"},             {"trailing.", "trailing", "."},
+      {"my.design.DST", "my.design", ".DST"},
+      {"dir.x/rose", "rose", ""},
+      {".dst", ".dst", ""},
+      {"...dst", "...dst", ""},
+      {"a/.b.dst", ".b", ".dst"},
+      {"trailing.", "trailing", "."},
       {"with space.pes", "with space", ".pes"},
   };
   for (const auto& c : cases) {
@@ -86,7 +89,7 @@ TEST(TemporaryName, IsBesideTheFinalNameAndUniquePerCall) {
     ASSERT_TRUE(std::regex_match(name, match, shape)) << name;
     EXPECT_EQ(match[1].str(), std::to_string(::getpid()));
     const std::string uuid = match[2].str();
-    EXPECT_EQ(uuid[12], '4');                                  // version 4
+    EXPECT_EQ(uuid[12], '4');                                          // version 4
     EXPECT_NE(std::string("89ab").find(uuid[16]), std::string::npos);  // RFC 4122 variant
     seen.insert(name);
   }

@@ -18,9 +18,9 @@ namespace {
 using embroidery::Pattern;
 using formats::testing::ScratchDirectory;
 
-const std::vector<std::string> kSourceFormats = {"DST", "EXP", "JEF", "PES", "VP3",
+const std::vector<std::string> kSourceFormats = {"DST", "EXP", "JEF", "PES",  "VP3",
                                                  "XXX", "U01", "PEC", "GCODE"};
-const std::vector<std::string> kTargetFormats = {"DST", "EXP", "JEF", "PEC", "PES", "PNG",
+const std::vector<std::string> kTargetFormats = {"DST", "EXP", "JEF", "PEC", "PES",  "PNG",
                                                  "SVG", "U01", "VP3", "XXX", "GCODE"};
 // Every target stores positions to a tenth of a millimetre or finer; rounding moves a stitch by
 // at most one unit.
@@ -129,7 +129,8 @@ void check_outcomes(const std::vector<std::string>& inputs, const std::vector<st
   for (const FileOutcome& failure : results.failed) {
     ADD_FAILURE() << failure.input_path << ": " << failure.message;
   }
-  for (const FileOutcome& success : results.successful) check_output(success.input_path, success.output_path);
+  for (const FileOutcome& success : results.successful)
+    check_output(success.input_path, success.output_path);
 }
 
 TEST(RealSamples, EveryDesignConvertsIntoEveryWritableFormat) {
@@ -176,8 +177,7 @@ std::vector<FileOutcome> outcomes_from(const nlohmann::json& list) {
 
 TEST(RealSamples, TheBackendConvertsEveryDesignEndToEnd) {
   const ProcessOutput probe = run_backend("--action convert_batch --target_formats DST");
-  if (probe.status != 0 || probe.lines.empty() ||
-      !nlohmann::json::accept(probe.lines.back())) {
+  if (probe.status != 0 || probe.lines.empty() || !nlohmann::json::accept(probe.lines.back())) {
     GTEST_SKIP() << "the command line is not built yet";
   }
   const std::vector<std::string> inputs = sample_inputs();
@@ -190,9 +190,9 @@ TEST(RealSamples, TheBackendConvertsEveryDesignEndToEnd) {
     for (const std::string& input : inputs) list << input << "\n";
   }
   const std::string out = scratch.file("out");
-  const ProcessOutput run = run_backend("--action convert_batch --files_list '" + scratch.file("files.txt") +
-                                        "' --output_dir '" + out + "' --target_formats '" +
-                                        nlohmann::json(targets).dump() + "'");
+  const ProcessOutput run = run_backend(
+      "--action convert_batch --files_list '" + scratch.file("files.txt") + "' --output_dir '" +
+      out + "' --target_formats '" + nlohmann::json(targets).dump() + "'");
   ASSERT_EQ(run.status, 0);
   ASSERT_FALSE(run.lines.empty());
   const nlohmann::json result = nlohmann::json::parse(run.lines.back());

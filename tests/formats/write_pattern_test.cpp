@@ -37,7 +37,9 @@ void fail_half_way(const Pattern&, const std::string& path) {
 
 void write_nothing(const Pattern&, const std::string&) {}
 
-void write_zero_bytes(const Pattern&, const std::string& path) { write_text_file(path, ""); }
+void write_zero_bytes(const Pattern&, const std::string& path) {
+  write_text_file(path, "");
+}
 
 struct WriteCase {
   const char* name;
@@ -55,51 +57,150 @@ void existing_out(const ScratchDirectory& scratch) {
   write_text_file(scratch.file("out.dst"), kOldContent);
 }
 
-std::string new_design() { return fake_design_text("DST", square_pattern()); }
+std::string new_design() {
+  return fake_design_text("DST", square_pattern());
+}
 
 std::vector<WriteCase> write_cases() {
   return {
-      {"new name", nullptr, nullptr, "out.dst", false, true, "File written successfully to out.dst",
-       {"out.dst"}, {{"out.dst", new_design()}}},
-      {"taken name, overwriting off", existing_out, nullptr, "out.dst", false, true,
-       "File written successfully to out (1).dst", {"out (1).dst", "out.dst"},
+      {"new name",
+       nullptr,
+       nullptr,
+       "out.dst",
+       false,
+       true,
+       "File written successfully to out.dst",
+       {"out.dst"},
+       {{"out.dst", new_design()}}},
+      {"taken name, overwriting off",
+       existing_out,
+       nullptr,
+       "out.dst",
+       false,
+       true,
+       "File written successfully to out (1).dst",
+       {"out (1).dst", "out.dst"},
        {{"out.dst", kOldContent}, {"out (1).dst", new_design()}}},
-      {"taken name, overwriting on", existing_out, nullptr, "out.dst", true, true,
-       "File written successfully to out.dst", {"out.dst"}, {{"out.dst", new_design()}}},
-      {"several dots", [](const ScratchDirectory& s) { write_text_file(s.file("my.design.dst"), "x"); },
-       nullptr, "my.design.dst", false, true, "File written successfully to my.design (1).dst",
-       {"my.design (1).dst", "my.design.dst"}, {}},
-      {"upper-case extension keeps its case", [](const ScratchDirectory& s) { write_text_file(s.file("A.DST"), "x"); },
-       nullptr, "A.DST", false, true, "File written successfully to A (1).DST", {"A (1).DST", "A.DST"}, {}},
-      {"missing directories are created", nullptr, nullptr, "a/b c/out.dst", false, true,
-       "File written successfully to out.dst", {"a", "a/b c", "a/b c/out.dst"}, {}},
-      {"non-ASCII and spaces", nullptr, nullptr, "Größe Ärger.dst", false, true,
-       "File written successfully to Größe Ärger.dst", {"Größe Ärger.dst"}, {}},
-      {"writer fails half-way, overwriting off", existing_out, fail_half_way, "out.dst", false,
-       false, "Error writing pattern to out.dst: device lost half-way", {"out.dst"},
+      {"taken name, overwriting on",
+       existing_out,
+       nullptr,
+       "out.dst",
+       true,
+       true,
+       "File written successfully to out.dst",
+       {"out.dst"},
+       {{"out.dst", new_design()}}},
+      {"several dots",
+       [](const ScratchDirectory& s) { write_text_file(s.file("my.design.dst"), "x"); },
+       nullptr,
+       "my.design.dst",
+       false,
+       true,
+       "File written successfully to my.design (1).dst",
+       {"my.design (1).dst", "my.design.dst"},
+       {}},
+      {"upper-case extension keeps its case",
+       [](const ScratchDirectory& s) { write_text_file(s.file("A.DST"), "x"); },
+       nullptr,
+       "A.DST",
+       false,
+       true,
+       "File written successfully to A (1).DST",
+       {"A (1).DST", "A.DST"},
+       {}},
+      {"missing directories are created",
+       nullptr,
+       nullptr,
+       "a/b c/out.dst",
+       false,
+       true,
+       "File written successfully to out.dst",
+       {"a", "a/b c", "a/b c/out.dst"},
+       {}},
+      {"non-ASCII and spaces",
+       nullptr,
+       nullptr,
+       "Größe Ärger.dst",
+       false,
+       true,
+       "File written successfully to Größe Ärger.dst",
+       {"Größe Ärger.dst"},
+       {}},
+      {"writer fails half-way, overwriting off",
+       existing_out,
+       fail_half_way,
+       "out.dst",
+       false,
+       false,
+       "Error writing pattern to out.dst: device lost half-way",
+       {"out.dst"},
        {{"out.dst", kOldContent}}},
-      {"writer fails half-way, overwriting on", existing_out, fail_half_way, "out.dst", true, false,
-       "Error writing pattern to out.dst: device lost half-way", {"out.dst"},
+      {"writer fails half-way, overwriting on",
+       existing_out,
+       fail_half_way,
+       "out.dst",
+       true,
+       false,
+       "Error writing pattern to out.dst: device lost half-way",
+       {"out.dst"},
        {{"out.dst", kOldContent}}},
-      {"writer writes nothing", nullptr, write_nothing, "out.dst", false, false,
-       "Failed to write to out.dst. File is missing or empty.", {}, {}},
-      {"writer writes 0 bytes", nullptr, write_zero_bytes, "out.dst", true, false,
-       "Failed to write to out.dst. File is missing or empty.", {}, {}},
-      {"writer writes nothing beside a taken name", existing_out, write_zero_bytes, "out.dst",
-       false, false, "Failed to write to out (1).dst. File is missing or empty.", {"out.dst"},
+      {"writer writes nothing",
+       nullptr,
+       write_nothing,
+       "out.dst",
+       false,
+       false,
+       "Failed to write to out.dst. File is missing or empty.",
+       {},
+       {}},
+      {"writer writes 0 bytes",
+       nullptr,
+       write_zero_bytes,
+       "out.dst",
+       true,
+       false,
+       "Failed to write to out.dst. File is missing or empty.",
+       {},
+       {}},
+      {"writer writes nothing beside a taken name",
+       existing_out,
+       write_zero_bytes,
+       "out.dst",
+       false,
+       false,
+       "Failed to write to out (1).dst. File is missing or empty.",
+       {"out.dst"},
        {{"out.dst", kOldContent}}},
-      {"directory part is a file", [](const ScratchDirectory& s) { write_text_file(s.file("file"), "x"); },
-       nullptr, "file/out.dst", false, false, "Error writing pattern to out.dst: ", {"file"}, {}},
+      {"directory part is a file",
+       [](const ScratchDirectory& s) { write_text_file(s.file("file"), "x"); },
+       nullptr,
+       "file/out.dst",
+       false,
+       false,
+       "Error writing pattern to out.dst: ",
+       {"file"},
+       {}},
       {"final name is a directory, overwriting on",
        [](const ScratchDirectory& s) {
          std::filesystem::create_directory(s.file("out.dst"));
          write_text_file(s.file("out.dst/keep"), "x");
        },
-       nullptr, "out.dst", true, false, "Error finalizing file out.dst: ", {"out.dst", "out.dst/keep"}, {}},
+       nullptr,
+       "out.dst",
+       true,
+       false,
+       "Error finalizing file out.dst: ",
+       {"out.dst", "out.dst/keep"},
+       {}},
       {"final name is a directory, overwriting off",
        [](const ScratchDirectory& s) { std::filesystem::create_directory(s.file("out.dst")); },
-       nullptr, "out.dst", false, true, "File written successfully to out (1).dst",
-       {"out (1).dst", "out.dst"}, {}},
+       nullptr,
+       "out.dst",
+       false,
+       true,
+       "File written successfully to out (1).dst",
+       {"out (1).dst", "out.dst"},
+       {}},
   };
 }
 
@@ -110,7 +211,8 @@ TEST(WritePattern, OutcomesMessagesAndWhatIsLeftOnDisk) {
     if (c.setup) c.setup(scratch);
     const ConversionEngine engine = engine_with_dst_writer(c.writer);
     const Pattern pattern = square_pattern();
-    const auto [ok, message] = engine._write_pattern(&pattern, scratch.file(c.output), "DST", c.overwrite);
+    const auto [ok, message] =
+        engine._write_pattern(&pattern, scratch.file(c.output), "DST", c.overwrite);
     EXPECT_EQ(ok, c.ok);
     if (c.message.ends_with(": ")) {
       EXPECT_TRUE(message.starts_with(c.message)) << message;
@@ -118,7 +220,8 @@ TEST(WritePattern, OutcomesMessagesAndWhatIsLeftOnDisk) {
       EXPECT_EQ(message, c.message);
     }
     EXPECT_EQ(scratch.listing(), c.listing);
-    for (const auto& [file, content] : c.contents) EXPECT_EQ(read_text_file(scratch.file(file)), content) << file;
+    for (const auto& [file, content] : c.contents)
+      EXPECT_EQ(read_text_file(scratch.file(file)), content) << file;
   }
 }
 
@@ -128,7 +231,8 @@ TEST(WritePattern, NoStitchesTouchesNothing) {
   const Pattern empty;
   for (const Pattern* pattern : {static_cast<const Pattern*>(nullptr), &empty}) {
     for (bool overwrite : {false, true}) {
-      const auto [ok, message] = engine._write_pattern(pattern, scratch.file("new/out.dst"), "DST", overwrite);
+      const auto [ok, message] =
+          engine._write_pattern(pattern, scratch.file("new/out.dst"), "DST", overwrite);
       EXPECT_FALSE(ok);
       EXPECT_EQ(message, "Pattern validation failed - no stitches found");
     }
@@ -141,7 +245,8 @@ TEST(WritePattern, WithoutADirectoryPartWritesInTheWorkingDirectory) {
   const auto previous = std::filesystem::current_path();
   std::filesystem::current_path(scratch.path());
   const Pattern pattern = square_pattern();
-  const auto [ok, message] = engine_with_dst_writer(nullptr)._write_pattern(&pattern, "out.dst", "DST", false);
+  const auto [ok, message] =
+      engine_with_dst_writer(nullptr)._write_pattern(&pattern, "out.dst", "DST", false);
   std::filesystem::current_path(previous);
   EXPECT_TRUE(ok) << message;
   EXPECT_EQ(scratch.listing(), std::vector<std::string>{"out.dst"});
@@ -150,7 +255,8 @@ TEST(WritePattern, WithoutADirectoryPartWritesInTheWorkingDirectory) {
 TEST(WritePattern, GivesUpAfterFiveThousandNumberedNames) {
   ScratchDirectory scratch;
   write_text_file(scratch.file("out.dst"), kOldContent);
-  for (int n = 1; n < 5000; ++n) write_text_file(scratch.file("out (" + std::to_string(n) + ").dst"), "");
+  for (int n = 1; n < 5000; ++n)
+    write_text_file(scratch.file("out (" + std::to_string(n) + ").dst"), "");
   const ConversionEngine engine = engine_with_dst_writer(nullptr);
   const Pattern pattern = square_pattern();
 
@@ -174,13 +280,15 @@ TEST(WritePattern, ADirectoryThatRefusesNewFilesFailsCleanly) {
     directory = "/proc/self";
   } else {
     std::filesystem::create_directory(directory);
-    std::filesystem::permissions(directory, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    std::filesystem::permissions(
+        directory, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
   }
   const ConversionEngine engine = engine_with_dst_writer(nullptr);
   const Pattern pattern = square_pattern();
   for (bool overwrite : {false, true}) {
     SCOPED_TRACE(overwrite);
-    const auto [ok, message] = engine._write_pattern(&pattern, directory + "/out.dst", "DST", overwrite);
+    const auto [ok, message] =
+        engine._write_pattern(&pattern, directory + "/out.dst", "DST", overwrite);
     EXPECT_FALSE(ok);
     EXPECT_TRUE(message.starts_with("Error writing pattern to out.dst: ")) << message;
   }
@@ -190,7 +298,8 @@ TEST(WritePattern, ADirectoryThatRefusesNewFilesFailsCleanly) {
 TEST(WritePattern, AnOutputDirectoryThatCannotBeCreatedFailsCleanly) {
   const ConversionEngine engine = engine_with_dst_writer(nullptr);
   const Pattern pattern = square_pattern();
-  const auto [ok, message] = engine._write_pattern(&pattern, "/proc/self/new-directory/out.dst", "DST", false);
+  const auto [ok, message] =
+      engine._write_pattern(&pattern, "/proc/self/new-directory/out.dst", "DST", false);
   EXPECT_FALSE(ok);
   EXPECT_TRUE(message.starts_with("Error writing pattern to out.dst: ")) << message;
 }
@@ -209,8 +318,8 @@ TEST(WritePattern, AFullDiskLeavesTheOldFileAndNoPartialFile) {
       const rlimit limit{kDiskBytes, kDiskBytes};
       ::setrlimit(RLIMIT_FSIZE, &limit);
       const Pattern large = square_pattern(20000);
-      const auto [ok, message] =
-          engine_with_dst_writer(nullptr)._write_pattern(&large, scratch.file("out.dst"), "DST", overwrite);
+      const auto [ok, message] = engine_with_dst_writer(nullptr)._write_pattern(
+          &large, scratch.file("out.dst"), "DST", overwrite);
       ::_exit(!ok && message.starts_with("Error writing pattern to out.dst: ") ? 0 : 1);
     }
     int status = 0;
@@ -227,17 +336,19 @@ TEST(WritePattern, AFailedRenameFallsBackToTheNextFreeName) {
   // rename into place fails and the design lands under the next free name instead.
   ScratchDirectory scratch;
   const std::string final_path = scratch.file("out.dst");
-  const ConversionEngine engine = engine_with_dst_writer([&](const Pattern& pattern, const std::string& path) {
-    std::filesystem::remove(final_path);
-    std::filesystem::create_directory(final_path);
-    write_text_file(final_path + "/keep", "x");
-    write_text_file(path, fake_design_text("DST", pattern));
-  });
+  const ConversionEngine engine =
+      engine_with_dst_writer([&](const Pattern& pattern, const std::string& path) {
+        std::filesystem::remove(final_path);
+        std::filesystem::create_directory(final_path);
+        write_text_file(final_path + "/keep", "x");
+        write_text_file(path, fake_design_text("DST", pattern));
+      });
   const Pattern pattern = square_pattern();
   const auto [ok, message] = engine._write_pattern(&pattern, final_path, "DST", false);
   EXPECT_TRUE(ok);
   EXPECT_EQ(message, "File written successfully to out (1).dst");
-  EXPECT_EQ(scratch.listing(), (std::vector<std::string>{"out (1).dst", "out.dst", "out.dst/keep"}));
+  EXPECT_EQ(scratch.listing(),
+            (std::vector<std::string>{"out (1).dst", "out.dst", "out.dst/keep"}));
   EXPECT_EQ(read_text_file(scratch.file("out (1).dst")), new_design());
 }
 
@@ -249,14 +360,17 @@ TEST(WritePattern, ConcurrentWritersNeverShareAName) {
   std::vector<std::string> messages(kWriters);
   std::vector<std::thread> writers;
   for (int i = 0; i < kWriters; ++i) {
-    writers.emplace_back([&, i] { messages[i] = engine._write_pattern(&pattern, scratch.file("out.dst"), "DST", false).second; });
+    writers.emplace_back([&, i] {
+      messages[i] = engine._write_pattern(&pattern, scratch.file("out.dst"), "DST", false).second;
+    });
   }
   for (std::thread& writer : writers) writer.join();
   std::sort(messages.begin(), messages.end());
   EXPECT_EQ(std::unique(messages.begin(), messages.end()), messages.end());
   const std::vector<std::string> listing = scratch.listing();
   ASSERT_EQ(listing.size(), static_cast<std::size_t>(kWriters));
-  for (const std::string& name : listing) EXPECT_EQ(read_text_file(scratch.file(name)), new_design()) << name;
+  for (const std::string& name : listing)
+    EXPECT_EQ(read_text_file(scratch.file(name)), new_design()) << name;
 }
 
 TEST(WritePattern, FormatsWithoutAWriterEntryUseTheFinalNamesFormat) {
@@ -265,18 +379,22 @@ TEST(WritePattern, FormatsWithoutAWriterEntryUseTheFinalNamesFormat) {
 
   // An unknown target written under a ".dst" name comes out as DST.
   const ConversionEngine fake_engine(fake_library());
-  auto [ok, message] = fake_engine._write_pattern(&pattern, scratch.file("rose_xyz.dst"), "XYZ", false);
+  auto [ok, message] =
+      fake_engine._write_pattern(&pattern, scratch.file("rose_xyz.dst"), "XYZ", false);
   EXPECT_TRUE(ok) << message;
   EXPECT_EQ(read_text_file(scratch.file("rose_xyz.dst")), new_design());
 
   // A readable-only format has no writer in the real library: a clear failure, nothing left.
   const ConversionEngine real_engine;
-  std::tie(ok, message) = real_engine._write_pattern(&pattern, scratch.file("rose_bro.bro"), "BRO", false);
+  std::tie(ok, message) =
+      real_engine._write_pattern(&pattern, scratch.file("rose_bro.bro"), "BRO", false);
   EXPECT_FALSE(ok);
   EXPECT_EQ(message, "Error writing pattern to rose_bro.bro: BRO files cannot be written");
-  std::tie(ok, message) = real_engine._write_pattern(&pattern, scratch.file("rose.xyz"), "XYZ", true);
+  std::tie(ok, message) =
+      real_engine._write_pattern(&pattern, scratch.file("rose.xyz"), "XYZ", true);
   EXPECT_FALSE(ok);
-  EXPECT_EQ(message, "Error writing pattern to rose.xyz: no design format uses the extension '.xyz'");
+  EXPECT_EQ(message,
+            "Error writing pattern to rose.xyz: no design format uses the extension '.xyz'");
   EXPECT_EQ(scratch.listing(), std::vector<std::string>{"rose_xyz.dst"});
 }
 
