@@ -348,33 +348,28 @@ formats::DesignLibrary slow_writing_library() {
   return library;
 }
 
-// A batch killed at any moment leaves no partial file under a final name, and running it again
-// brings every output into place.
-TEST(ProcessBatch, KilledAtRandomMomentsLeavesNoPartialFinalFile) {
-  constexpr int kInputs = 10;
-  constexpr int kStitches = 2000;
-  constexpr int kKills = 8;
-  ScratchDirectory scratch;
-  std::vector<std::string> inputs;
-  for (int i = 0; i < kInputs; ++i) {
-    inputs.push_back(scratch.file("in/design " + std::to_string(i) + ".dst"));
-    std::filesystem::create_directories(scratch.file("in"));
-    write_fake_design(inputs.back(), "DST", square_pattern(kStitches));
-  }
-  const std::string out = scratch.file("out");
-  const std::vector<std::optional<std::string>> formats = {"PES", "EXP", "XXX"};
+// Counts the stitch records of a final output, or -1 when it does not read completely.
+using StitchCounter = std::function<long(const std::string& path)>;
 
+// Kills batches at random moments, checks that every final name holds a complete design or an
+// empty placeholder, then runs the batch once more with overwriting on and expects every output
+// in place and complete.
+void kill_batches_then_rerun(const formats::DesignLibrary& library,
+                             const std::vector<std::string>& inputs, const std::string& out,
+                             const StitchCounter& stitches_in, long expected_stitches,
+                             std::chrono::microseconds longest_wait) {
+  constexpr int kKills = 8;
+  const std::vector<std::optional<std::string>> formats = {"PES", "EXP", "XXX"};
   std::mt19937 random(12345);
   for (int kill = 0; kill < kKills; ++kill) {
     const bool overwrite = kill % 2 == 0;
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-      BatchProcessor(slow_writing_library())
-          .process_batch(inputs, out, formats, nullptr, overwrite);
+      BatchProcessor(library).process_batch(inputs, out, formats, nullptr, overwrite);
       ::_exit(0);
     }
-    std::this_thread::sleep_for(std::chrono::microseconds(random() % 600000));
+    std::this_thread::sleep_for(std::chrono::microseconds(random() % longest_wait.count()));
     ::kill(child, SIGKILL);
     int status = 0;
     ::waitpid(child, &status, 0);
@@ -385,16 +380,64 @@ TEST(ProcessBatch, KilledAtRandomMomentsLeavesNoPartialFinalFile) {
       if (name.find(".tmp-") != std::string::npos) continue;  // never a final name
       SCOPED_TRACE(name);
       if (std::filesystem::file_size(entry.path()) == 0) continue;  // a placeholder
-      EXPECT_EQ(stitches_in(entry.path().string()), kStitches);
+      EXPECT_EQ(stitches_in(entry.path().string()), expected_stitches);
     }
   }
 
   const BatchResults rerun =
-      BatchProcessor(fake_library()).process_batch(inputs, out, formats, nullptr, true);
-  EXPECT_EQ(rerun.successful.size(), static_cast<std::size_t>(kInputs) * formats.size());
+      BatchProcessor(library).process_batch(inputs, out, formats, nullptr, true);
+  EXPECT_EQ(rerun.successful.size(), inputs.size() * formats.size());
   for (const FileOutcome& outcome : rerun.successful) {
-    EXPECT_EQ(stitches_in(outcome.output_path), kStitches) << outcome.output_path;
+    EXPECT_EQ(stitches_in(outcome.output_path), expected_stitches) << outcome.output_path;
   }
+}
+
+TEST(ProcessBatch, KilledAtRandomMomentsLeavesNoPartialFinalFile) {
+  constexpr int kInputs = 10;
+  constexpr int kStitches = 2000;
+  ScratchDirectory scratch;
+  std::vector<std::string> inputs;
+  std::filesystem::create_directories(scratch.file("in"));
+  for (int i = 0; i < kInputs; ++i) {
+    inputs.push_back(scratch.file("in/design " + std::to_string(i) + ".dst"));
+    write_fake_design(inputs.back(), "DST", square_pattern(kStitches));
+  }
+  kill_batches_then_rerun(slow_writing_library(), inputs, scratch.file("out"), stitches_in,
+                          kStitches, std::chrono::milliseconds(600));
+}
+
+long sewn_stitches(const Pattern& pattern) {
+  return static_cast<long>(embroidery::count_commands(pattern, embroidery::STITCH));
+}
+
+TEST(ProcessBatch, KilledAtRandomMomentsWithTheRealCodecs) {
+  constexpr int kInputs = 10;
+  const std::string sample = std::string(SAMPLES_DIR) + "/DST/Cake 3.dst";
+  long expected = 0;
+  try {
+    expected = sewn_stitches(embroidery::read_any(sample));
+    for (const char* format : {"PES", "EXP", "XXX"}) {
+      (void)embroidery::read_bytes_as(format, embroidery::write_bytes_as(format, square_pattern()));
+    }
+  } catch (const embroidery::UnsupportedFormatError& missing) {
+    GTEST_SKIP() << "a codec is not built yet: " << missing.what();
+  }
+  ScratchDirectory scratch;
+  std::vector<std::string> inputs;
+  std::filesystem::create_directories(scratch.file("in"));
+  for (int i = 0; i < kInputs; ++i) {
+    inputs.push_back(scratch.file("in/cake " + std::to_string(i) + ".dst"));
+    std::filesystem::copy_file(sample, inputs.back());
+  }
+  const StitchCounter real_stitches_in = [](const std::string& path) -> long {
+    try {
+      return sewn_stitches(embroidery::read_any(path));
+    } catch (...) {
+      return -1;
+    }
+  };
+  kill_batches_then_rerun(formats::embroidery_library(), inputs, scratch.file("out"),
+                          real_stitches_in, expected, std::chrono::milliseconds(150));
 }
 
 }  // namespace

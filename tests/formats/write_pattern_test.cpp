@@ -201,6 +201,16 @@ std::vector<WriteCase> write_cases() {
        "File written successfully to out (1).dst",
        {"out (1).dst", "out.dst"},
        {}},
+      // The longest name a directory allows leaves no room for the temporary suffix.
+      {"name too long for its temporary",
+       nullptr,
+       nullptr,
+       std::string(251, 'n') + ".dst",
+       false,
+       false,
+       "Error writing pattern to " + std::string(251, 'n') + ".dst: ",
+       {},
+       {}},
   };
 }
 
