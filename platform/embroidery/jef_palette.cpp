@@ -1,8 +1,8 @@
-#include "platform/embroidery/palettes.h"
-
 #include <cstdint>
 #include <iterator>
 #include <utility>
+
+#include "platform/embroidery/palettes.h"
 
 namespace embroidery {
 namespace {

@@ -12,7 +12,9 @@ namespace jef {
 namespace {
 
 // Second bytes after the escape that earlier readers report as further moves.
-bool is_move_code(std::uint8_t code) { return code == kMove || code == 0x04 || code == 0x06; }
+bool is_move_code(std::uint8_t code) {
+  return code == kMove || code == 0x04 || code == 0x06;
+}
 
 struct Header {
   std::size_t stitch_offset = 0;
@@ -54,7 +56,8 @@ std::vector<PatternThread> read_threads(ByteCursor& cursor, std::uint32_t colors
 // One pass over the records; positions are model coordinates (y down, JEF's y up negated).
 class StitchDecoder {
  public:
-  StitchDecoder(const ReadOptions& options, Pattern& pattern) : options_(options), pattern_(pattern) {}
+  StitchDecoder(const ReadOptions& options, Pattern& pattern)
+      : options_(options), pattern_(pattern) {}
 
   void decode(ByteCursor& cursor) {
     pattern_.stitches.reserve(pattern_.stitches.size() + cursor.remaining() / 2 + 1);
@@ -145,6 +148,8 @@ Pattern read(std::span<const std::uint8_t> data, const ReadOptions& options) {
 
 }  // namespace jef
 
-Pattern read_jef(std::span<const std::uint8_t> data) { return jef::read(data, jef::ReadOptions{}); }
+Pattern read_jef(std::span<const std::uint8_t> data) {
+  return jef::read(data, jef::ReadOptions{});
+}
 
 }  // namespace embroidery
