@@ -68,9 +68,17 @@ struct Box {
   std::int64_t centre_y() const { return (min_y + max_y) / 2; }
 };
 
-Box record_box(const std::vector<EncodedRecord>& records) {
-  Box box{records.front().x, records.front().y, records.front().x, records.front().y};
+// The box of the sewn stitches: jumps are folded into moves that end on stitches, and the
+// first block starts at the origin, so nothing else is a position the file holds.
+Box stitch_box(const std::vector<EncodedRecord>& records) {
+  Box box;
+  bool first = true;
   for (const EncodedRecord& record : records) {
+    if (record.command != STITCH) continue;
+    if (first) {
+      box = {record.x, record.y, record.x, record.y};
+      first = false;
+    }
     box.min_x = std::min<std::int64_t>(box.min_x, record.x);
     box.min_y = std::min<std::int64_t>(box.min_y, record.y);
     box.max_x = std::max<std::int64_t>(box.max_x, record.x);
@@ -179,7 +187,7 @@ class Vp3Writer {
   Vp3Writer(const Pattern& pattern, const std::vector<EncodedRecord>& records)
       : records_(records),
         threads_(pattern),
-        box_(record_box(records)),
+        box_(stitch_box(records)),
         blocks_(count_blocks(records)) {
     if (blocks_ > kMaxColorBlocks) throw DesignWriteError("VP3 holds at most 65535 colour blocks");
   }
