@@ -127,10 +127,8 @@ class StitchRunWriter {
 
  private:
   void stitch(int x, int y) {
-    if (move_pending_ && (x != x_ || y != y_)) {
-      long_move(x, y);
-      short_stitch(0, 0);
-    } else if (std::abs(x - x_) > kMaxShortMove || std::abs(y - y_) > kMaxShortMove) {
+    const bool moved = move_pending_ && (x != x_ || y != y_);
+    if (moved || std::abs(x - x_) > kMaxShortMove || std::abs(y - y_) > kMaxShortMove) {
       long_move(x, y);
       short_stitch(0, 0);
     } else {
