@@ -14,8 +14,8 @@ constexpr std::uint8_t kEndOfText = 0x1A;
 constexpr char kFieldEnd = '\r';
 constexpr std::size_t kNameWidth = 16;
 constexpr std::size_t kLabelLength = 3;  // two letters and a colon
-constexpr std::array<std::string_view, 12> kStandardLabels = {
-    "LA", "ST", "CO", "+X", "-X", "+Y", "-Y", "AX", "AY", "MX", "MY", "PD"};
+constexpr std::array<std::string_view, 12> kStandardLabels = {"LA", "ST", "CO", "+X", "-X", "+Y",
+                                                              "-Y", "AX", "AY", "MX", "MY", "PD"};
 
 std::string trim_spaces(std::string_view text) {
   const std::size_t first = text.find_first_not_of(' ');
@@ -30,10 +30,14 @@ std::optional<std::uint32_t> parse_hex_colour(std::string_view text) {
   std::uint32_t colour = 0;
   for (char digit : text) {
     int value = 0;
-    if (digit >= '0' && digit <= '9') value = digit - '0';
-    else if (digit >= 'a' && digit <= 'f') value = digit - 'a' + 10;
-    else if (digit >= 'A' && digit <= 'F') value = digit - 'A' + 10;
-    else return std::nullopt;
+    if (digit >= '0' && digit <= '9')
+      value = digit - '0';
+    else if (digit >= 'a' && digit <= 'f')
+      value = digit - 'a' + 10;
+    else if (digit >= 'A' && digit <= 'F')
+      value = digit - 'A' + 10;
+    else
+      return std::nullopt;
     colour = colour << 4 | static_cast<std::uint32_t>(value);
   }
   return colour;
@@ -50,7 +54,8 @@ void add_thread_line(std::string_view value, std::vector<PatternThread>& threads
     const std::string_view rest = value.substr(first_comma + 1);
     const std::size_t second_comma = rest.find(',');
     thread.description = trim_spaces(rest.substr(0, second_comma));
-    if (second_comma != std::string_view::npos) thread.catalog_number = trim_spaces(rest.substr(second_comma + 1));
+    if (second_comma != std::string_view::npos)
+      thread.catalog_number = trim_spaces(rest.substr(second_comma + 1));
   }
   threads.push_back(std::move(thread));
 }
@@ -65,7 +70,8 @@ void take_field(std::string_view piece, DstHeader& header) {
     add_thread_line(value, header.threads);
     return;
   }
-  const bool standard = std::find(kStandardLabels.begin(), kStandardLabels.end(), label) != kStandardLabels.end();
+  const bool standard =
+      std::find(kStandardLabels.begin(), kStandardLabels.end(), label) != kStandardLabels.end();
   if (standard && header.fields.count(label) == 0) ++header.known_labels;
   header.fields[label] = trim_spaces(value);
   if (label == "LA") header.name = header.fields[label];
@@ -113,8 +119,10 @@ std::string thread_lines(const std::vector<PatternThread>& threads, bool with_na
     char colour[8];
     std::snprintf(colour, sizeof colour, "%06x", static_cast<unsigned>(*thread.color & 0xFFFFFF));
     lines += std::string("TC:#") + colour + ',';
-    if (with_names) lines += thread_text(thread.description) + ',' + thread_text(thread.catalog_number);
-    else lines += ',';
+    if (with_names)
+      lines += thread_text(thread.description) + ',' + thread_text(thread.catalog_number);
+    else
+      lines += ',';
     lines += kFieldEnd;
   }
   return lines;
@@ -142,8 +150,13 @@ DstHeader parse_dst_header(ByteCursor header) {
 std::vector<std::uint8_t> build_dst_header(const DstHeaderValues& values) {
   std::string text;
   text += "LA:" + design_name_field(values.name) + kFieldEnd;
-  text += "ST:" + number_field(static_cast<long>(std::min<std::size_t>(values.record_count, 9'999'999)), 7) + kFieldEnd;
-  text += "CO:" + number_field(static_cast<long>(std::min<std::size_t>(values.color_changes, 999)), 3) + kFieldEnd;
+  text +=
+      "ST:" +
+      number_field(static_cast<long>(std::min<std::size_t>(values.record_count, 9'999'999)), 7) +
+      kFieldEnd;
+  text +=
+      "CO:" + number_field(static_cast<long>(std::min<std::size_t>(values.color_changes, 999)), 3) +
+      kFieldEnd;
   text += "+X:" + number_field(values.max_x, 5) + kFieldEnd;
   text += "-X:" + number_field(-static_cast<long>(values.min_x), 5) + kFieldEnd;
   text += "+Y:" + number_field(values.max_y, 5) + kFieldEnd;
@@ -154,9 +167,10 @@ std::vector<std::uint8_t> build_dst_header(const DstHeaderValues& values) {
   text += std::string("MY:+    0") + kFieldEnd;
   text += std::string("PD:******") + kFieldEnd;
 
-  const bool coloured = !values.threads.empty() &&
-                        std::all_of(values.threads.begin(), values.threads.end(),
-                                    [](const PatternThread& thread) { return thread.color.has_value(); });
+  const bool coloured =
+      !values.threads.empty() &&
+      std::all_of(values.threads.begin(), values.threads.end(),
+                  [](const PatternThread& thread) { return thread.color.has_value(); });
   if (coloured) {
     const std::size_t room = kDstHeaderSize - 1 - text.size();  // one byte for the 0x1A
     std::string lines = thread_lines(values.threads, true);

@@ -16,10 +16,11 @@ namespace embroidery {
 inline constexpr std::size_t kDstHeaderSize = 512;
 
 struct DstHeader {
-  std::map<std::string, std::string> fields;  // label -> value text, spaces trimmed ("ST" -> "1234")
-  std::string name;                           // LA, up to a NUL
-  std::vector<PatternThread> threads;         // one per TC line, in sewing order
-  int known_labels = 0;                       // how many of the standard labels were found
+  std::map<std::string, std::string>
+      fields;                          // label -> value text, spaces trimmed ("ST" -> "1234")
+  std::string name;                    // LA, up to a NUL
+  std::vector<PatternThread> threads;  // one per TC line, in sewing order
+  int known_labels = 0;                // how many of the standard labels were found
 };
 
 // Reads the header text at the cursor up to the 0x1A that ends it (or the cursor's end).

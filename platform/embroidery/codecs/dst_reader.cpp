@@ -23,7 +23,8 @@ class DstBodyReader {
  public:
   DstBodyReader(ByteCursor body, const DstReadOptions& options, Pattern& pattern)
       : cursor_(body), options_(options), pattern_(pattern) {
-    if (options_.trim_after_jump_run > 0) held_.reserve(static_cast<std::size_t>(options_.trim_after_jump_run));
+    if (options_.trim_after_jump_run > 0)
+      held_.reserve(static_cast<std::size_t>(options_.trim_after_jump_run));
   }
 
   void read() {
@@ -119,11 +120,14 @@ class DstBodyReader {
 
 Pattern read_dst(std::span<const std::uint8_t> data, const DstReadOptions& options) {
   ByteCursor cursor(data);
-  if (!cursor.has(kDstHeaderSize)) throw DesignReadError("DST file is shorter than its 512-byte header");
+  if (!cursor.has(kDstHeaderSize))
+    throw DesignReadError("DST file is shorter than its 512-byte header");
   const DstHeader header = parse_dst_header(cursor.slice(0, kDstHeaderSize));
-  if (header.known_labels < kMinimumKnownLabels) throw DesignReadError("not a DST file: no DST header fields");
+  if (header.known_labels < kMinimumKnownLabels)
+    throw DesignReadError("not a DST file: no DST header fields");
   cursor.seek(kDstHeaderSize);
-  if (!cursor.has(kRecordSize)) throw DesignReadError("DST file ends after its header, before any stitch");
+  if (!cursor.has(kRecordSize))
+    throw DesignReadError("DST file ends after its header, before any stitch");
 
   Pattern pattern;
   pattern.stitches.reserve(cursor.remaining() / kRecordSize + 1);
@@ -134,6 +138,8 @@ Pattern read_dst(std::span<const std::uint8_t> data, const DstReadOptions& optio
   return pattern;
 }
 
-Pattern read_dst(std::span<const std::uint8_t> data) { return read_dst(data, DstReadOptions{}); }
+Pattern read_dst(std::span<const std::uint8_t> data) {
+  return read_dst(data, DstReadOptions{});
+}
 
 }  // namespace embroidery

@@ -57,7 +57,8 @@ DstHeaderValues header_values(const Pattern& pattern, const std::vector<EncodedR
   // The optional thread lines: one per colour block, only when the pattern has them all.
   const std::size_t blocks = count_blocks(records);
   if (pattern.threadlist.size() >= blocks) {
-    values.threads.assign(pattern.threadlist.begin(), pattern.threadlist.begin() + static_cast<std::ptrdiff_t>(blocks));
+    values.threads.assign(pattern.threadlist.begin(),
+                          pattern.threadlist.begin() + static_cast<std::ptrdiff_t>(blocks));
   }
   return values;
 }
@@ -70,7 +71,10 @@ std::vector<std::uint8_t> write_dst(const Pattern& pattern) {
   out.reserve(kDstHeaderSize + records.size() * 3 + 1);
   out.append(build_dst_header(header_values(pattern, records)));
   for (const EncodedRecord& record : records) {
-    out.append(encode_dst_record(record.dx, -record.dy, record_kind(record.command)));
+    const auto bytes = encode_dst_record(record.dx, -record.dy, record_kind(record.command));
+    out.u8(bytes[0]);
+    out.u8(bytes[1]);
+    out.u8(bytes[2]);
   }
   out.u8(kTrailingEndOfFile);
   return out.take();

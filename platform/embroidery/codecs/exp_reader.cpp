@@ -60,7 +60,8 @@ class ExpStreamReader {
         return true;
       default:
         if (pattern_.stitches.empty()) {
-          throw DesignReadError("not an EXP file: unknown command 80 " + hex_byte(code) + " at the start");
+          throw DesignReadError("not an EXP file: unknown command 80 " + hex_byte(code) +
+                                " at the start");
         }
         return false;
     }

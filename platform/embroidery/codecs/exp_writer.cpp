@@ -23,7 +23,9 @@ EncoderLimits exp_limits() {
   return limits;
 }
 
-std::uint8_t signed_byte(int value) { return static_cast<std::uint8_t>(static_cast<std::int8_t>(value)); }
+std::uint8_t signed_byte(int value) {
+  return static_cast<std::uint8_t>(static_cast<std::int8_t>(value));
+}
 
 void write_command(ByteWriter& out, std::uint8_t code, std::uint8_t first, std::uint8_t second) {
   out.u8(kEscape);

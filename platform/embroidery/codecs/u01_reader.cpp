@@ -27,7 +27,8 @@ class U01StreamReader {
       // A record without bit 7 starts the trailer machines append; past the end code there is
       // nothing this reader knows.
       if ((control & kRecordBit) == 0 || code > kEnd) {
-        if (first_record_) throw DesignReadError("not a U01 file: the first record is not a U01 record");
+        if (first_record_)
+          throw DesignReadError("not a U01 file: the first record is not a U01 record");
         break;
       }
       first_record_ = false;
@@ -91,7 +92,9 @@ class U01StreamReader {
   }
 
   void drop_change_without_stitches() {
-    if (pending_change_) pattern_.stitches.erase(pattern_.stitches.begin() + static_cast<std::ptrdiff_t>(*pending_change_));
+    if (pending_change_)
+      pattern_.stitches.erase(pattern_.stitches.begin() +
+                              static_cast<std::ptrdiff_t>(*pending_change_));
   }
 
   void move(int dx, int dy, int command) {
@@ -106,7 +109,7 @@ class U01StreamReader {
   int y_ = 0;
   bool first_record_ = true;
   bool sewn_ = false;
-  int current_needle_ = 1;  // needle 1 is implied when a file selects none
+  int current_needle_ = 1;                     // needle 1 is implied when a file selects none
   std::optional<std::size_t> pending_change_;  // a change record no stitch has followed yet
 };
 
@@ -115,7 +118,8 @@ class U01StreamReader {
 Pattern read_u01(std::span<const std::uint8_t> data) {
   ByteCursor cursor(data);
   // The header holds only advisory extents and counts (or nothing at all); it is skipped.
-  if (!cursor.has(kHeaderSize + kRecordSize)) throw DesignReadError("U01 file too short: no records after its 256-byte header");
+  if (!cursor.has(kHeaderSize + kRecordSize))
+    throw DesignReadError("U01 file too short: no records after its 256-byte header");
   cursor.seek(kHeaderSize);
   Pattern pattern;
   pattern.stitches.reserve(cursor.remaining() / kRecordSize + 1);

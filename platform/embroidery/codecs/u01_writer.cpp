@@ -66,7 +66,8 @@ void write_record(ByteWriter& out, std::uint8_t code, int dx, int dy) {
 }
 
 // Extents from the start point over every record, end point and record count; y up.
-void write_header(ByteWriter& out, const std::vector<EncodedRecord>& records, std::size_t body_records) {
+void write_header(ByteWriter& out, const std::vector<EncodedRecord>& records,
+                  std::size_t body_records) {
   int left = 0, bottom = 0, right = 0, top = 0;
   for (const EncodedRecord& record : records) {
     left = std::min(left, record.x);
@@ -96,7 +97,8 @@ std::vector<std::uint8_t> write_u01(const Pattern& pattern) {
   write_header(out, records, body_records);
   // U01 names needles, not "the next colour", so the first block selects its needle too.
   write_record(out, needle_code(0), 0, 0);
-  for (const EncodedRecord& record : records) write_record(out, command_code(record), record.dx, -record.dy);
+  for (const EncodedRecord& record : records)
+    write_record(out, command_code(record), record.dx, -record.dy);
   return out.take();
 }
 

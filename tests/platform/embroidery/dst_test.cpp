@@ -30,7 +30,9 @@ std::ostream& operator<<(std::ostream& out, const Point& point) {
   return out << "(" << point.x << ", " << point.y << ", command " << point.command << ")";
 }
 
-Bytes sample(const std::string& name) { return read_file_bytes(std::string(SAMPLES_DIR) + "/DST/" + name); }
+Bytes sample(const std::string& name) {
+  return read_file_bytes(std::string(SAMPLES_DIR) + "/DST/" + name);
+}
 
 std::vector<std::string> sample_names() {
   std::vector<std::string> names;
@@ -43,7 +45,8 @@ std::vector<std::string> sample_names() {
 
 std::vector<Point> records_of(const Pattern& pattern) {
   std::vector<Point> points;
-  for (const Stitch& stitch : pattern.stitches) points.push_back({stitch.x, stitch.y, stitch.command});
+  for (const Stitch& stitch : pattern.stitches)
+    points.push_back({stitch.x, stitch.y, stitch.command});
   return points;
 }
 
@@ -56,7 +59,8 @@ std::vector<Point> with_command(const Pattern& pattern, int command) {
 }
 
 // A minimal header written by hand, independent of our header builder.
-Bytes dst_file(const std::vector<Record>& records, const std::string& header_text = "LA:fixture\rST:      1\rCO:  0\r") {
+Bytes dst_file(const std::vector<Record>& records,
+               const std::string& header_text = "LA:fixture\rST:      1\rCO:  0\r") {
   Bytes file(header_text.begin(), header_text.end());
   file.push_back(0x1A);
   file.resize(kDstHeaderSize, ' ');
@@ -64,7 +68,9 @@ Bytes dst_file(const std::vector<Record>& records, const std::string& header_tex
   return file;
 }
 
-DstHeader header_of(const Bytes& file) { return parse_dst_header(ByteCursor(file).slice(0, kDstHeaderSize)); }
+DstHeader header_of(const Bytes& file) {
+  return parse_dst_header(ByteCursor(file).slice(0, kDstHeaderSize));
+}
 
 // Producers pad between the sign and the digits ("AX:-   37"); the spaces are dropped first.
 long header_number(const DstHeader& header, const std::string& label) {
@@ -87,8 +93,12 @@ Bounds extents_from_start(const Pattern& pattern) {
 
 constexpr Record kEnd = {0x00, 0x00, 0xF3};
 constexpr Record kChange = {0x00, 0x00, 0xC3};
-Record stitch(int dx, int dy) { return encode_dst_record(dx, dy, DstRecordKind::Stitch); }
-Record jump(int dx, int dy) { return encode_dst_record(dx, dy, DstRecordKind::Jump); }
+Record stitch(int dx, int dy) {
+  return encode_dst_record(dx, dy, DstRecordKind::Stitch);
+}
+Record jump(int dx, int dy) {
+  return encode_dst_record(dx, dy, DstRecordKind::Jump);
+}
 
 // --- the 3-byte record -------------------------------------------------------------------------
 
@@ -145,17 +155,26 @@ TEST(DstRecord, ClassifiesWithoutTheSynchronisationBits) {
 // --- reading -----------------------------------------------------------------------------------
 
 TEST(DstReader, ReadsRecordsIntoTheModelsYDownAxes) {
-  const Bytes file = dst_file({{0x00, 0x00, 0x83}, {0x01, 0x00, 0x03}, {0x80, 0x00, 0x03},
-                               {0xA8, 0x12, 0xA3}, kChange, {0xA5, 0xA5, 0x27}, kEnd,
+  const Bytes file = dst_file({{0x00, 0x00, 0x83},
+                               {0x01, 0x00, 0x03},
+                               {0x80, 0x00, 0x03},
+                               {0xA8, 0x12, 0xA3},
+                               kChange,
+                               {0xA5, 0xA5, 0x27},
+                               kEnd,
                                {0x01, 0x00, 0x03}});  // after the end: ignored
-  const std::vector<Point> expected = {{0, 0, JUMP},          {1, 0, STITCH},         {1, -1, STITCH},
-                                       {-11, -65, JUMP},      {-11, -65, COLOR_CHANGE}, {110, -186, STITCH},
-                                       {110, -186, END}};
+  const std::vector<Point> expected = {
+      {0, 0, JUMP},     {1, 0, STITCH},           {1, -1, STITCH},
+      {-11, -65, JUMP}, {-11, -65, COLOR_CHANGE}, {110, -186, STITCH},
+      {110, -186, END}};
   EXPECT_EQ(records_of(read_dst(file)), expected);
 }
 
 TEST(DstReader, AppliesTheDisplacementOfAColourChangeAsAJumpAfterIt) {
-  const Bytes file = dst_file({stitch(5, 0), encode_dst_record(0, 0, DstRecordKind::ColorChange), {0x01, 0x00, 0xC3}, kEnd});
+  const Bytes file = dst_file({stitch(5, 0),
+                               encode_dst_record(0, 0, DstRecordKind::ColorChange),
+                               {0x01, 0x00, 0xC3},
+                               kEnd});
   const std::vector<Point> expected = {
       {5, 0, STITCH}, {5, 0, COLOR_CHANGE}, {5, 0, COLOR_CHANGE}, {6, 0, JUMP}, {6, 0, END}};
   EXPECT_EQ(records_of(read_dst(file)), expected);
@@ -198,11 +217,22 @@ TEST(DstReader, TurnsTheTrimMarksIntoTrims) {
       {"plain jump runs are no trim by default",
        {stitch(1, 0), jump(100, 0), jump(100, 0), jump(100, 0), stitch(1, 0), kEnd},
        {},
-       {{1, 0, STITCH}, {101, 0, JUMP}, {201, 0, JUMP}, {301, 0, JUMP}, {302, 0, STITCH}, {302, 0, END}}},
+       {{1, 0, STITCH},
+        {101, 0, JUMP},
+        {201, 0, JUMP},
+        {301, 0, JUMP},
+        {302, 0, STITCH},
+        {302, 0, END}}},
       {"a run of three with inference at three",
        {stitch(1, 0), jump(100, 0), jump(100, 0), jump(100, 0), stitch(1, 0), kEnd},
        {.trim_after_jump_run = 3},
-       {{1, 0, STITCH}, {1, 0, TRIM}, {101, 0, JUMP}, {201, 0, JUMP}, {301, 0, JUMP}, {302, 0, STITCH}, {302, 0, END}}},
+       {{1, 0, STITCH},
+        {1, 0, TRIM},
+        {101, 0, JUMP},
+        {201, 0, JUMP},
+        {301, 0, JUMP},
+        {302, 0, STITCH},
+        {302, 0, END}}},
       {"a run of two with inference at three",
        {stitch(1, 0), jump(100, 0), jump(100, 0), stitch(1, 0), kEnd},
        {.trim_after_jump_run = 3},
@@ -222,15 +252,18 @@ TEST(DstReader, ReadsTheHeaderByLabelWhateverItsLayout) {
   };
   const Case cases[] = {
       {"space padded", "LA:Rose            \rST:      2\rCO:  0\r", "Rose"},
-      {"name ended by a NUL", std::string("LA:Tulip\0\0       \rST:0000002\rCO:000\r", 36), "Tulip"},
+      {"name ended by a NUL", std::string("LA:Tulip\0\0       \rST:0000002\rCO:000\r", 36),
+       "Tulip"},
       {"CR LF line ends", "LA:Daisy\r\nST:      2\r\nCO:  0\r\n", "Daisy"},
-      {"no 0x1A, values ended by NUL", std::string("LA:Iris\rAX:   +0\0\rAY:   +0\0\r", 28), "Iris"},
+      {"no 0x1A, values ended by NUL", std::string("LA:Iris\rAX:   +0\0\rAY:   +0\0\r", 28),
+       "Iris"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Bytes file(c.header.begin(), c.header.end());
     file.resize(kDstHeaderSize, ' ');
-    for (const Record& record : {stitch(1, 1), kEnd}) file.insert(file.end(), record.begin(), record.end());
+    for (const Record& record : {stitch(1, 1), kEnd})
+      file.insert(file.end(), record.begin(), record.end());
     const Pattern pattern = read_dst(file);
     EXPECT_EQ(pattern.metadata.at("name"), c.expected_name);
     EXPECT_EQ(with_command(pattern, STITCH), (std::vector<Point>{{1, -1, STITCH}}));
@@ -238,8 +271,9 @@ TEST(DstReader, ReadsTheHeaderByLabelWhateverItsLayout) {
 }
 
 TEST(DstReader, TakesThreadsFromTcLinesAndInventsNone) {
-  const Bytes coloured = dst_file({stitch(1, 0), kChange, stitch(1, 0), kEnd},
-                                  "LA:x\rST:      4\rCO:  1\rTC:#ff0000,Red,1001\rTC:#00a0ff,Sky Blue,2002\r");
+  const Bytes coloured =
+      dst_file({stitch(1, 0), kChange, stitch(1, 0), kEnd},
+               "LA:x\rST:      4\rCO:  1\rTC:#ff0000,Red,1001\rTC:#00a0ff,Sky Blue,2002\r");
   const Pattern pattern = read_dst(coloured);
   ASSERT_EQ(pattern.threadlist.size(), 2u);
   EXPECT_EQ(pattern.threadlist[0].color, 0xFF0000u);
@@ -292,7 +326,8 @@ TEST(DstSamples, HeadersAgreeWithTheDecodedRecords) {
     const Pattern pattern = read_dst(file, {.trim_at_cancelling_jumps = false});
     const Bounds bounds = extents_from_start(pattern);
     const long changes = static_cast<long>(count_commands(pattern, COLOR_CHANGE));
-    const long records = static_cast<long>(pattern.stitches.size());  // every sample has an end record
+    const long records =
+        static_cast<long>(pattern.stitches.size());  // every sample has an end record
 
     EXPECT_EQ(pattern.metadata.at("name"), header.name);
     const std::array<long, 4> extents = {header_number(header, "+X"), header_number(header, "-X"),
@@ -306,7 +341,8 @@ TEST(DstSamples, HeadersAgreeWithTheDecodedRecords) {
     const long colour_field = header_number(header, "CO");
     EXPECT_TRUE(colour_field == changes || colour_field == changes + 1) << "CO " << colour_field;
     const long missing = records - header_number(header, "ST");
-    EXPECT_TRUE((missing >= 0 && missing <= 5) || missing == changes + 1) << "ST short by " << missing;
+    EXPECT_TRUE((missing >= 0 && missing <= 5) || missing == changes + 1)
+        << "ST short by " << missing;
   }
 }
 
@@ -330,7 +366,8 @@ TEST(DstSamples, TrimMarksMoveNothing) {
 TEST(DstSamples, RunLengthInferenceFindsTheTrimsTheSiblingsCode) {
   const Bytes file = sample("scene-wilcom.DST");
   EXPECT_EQ(count_commands(read_dst(file), TRIM), 0u);
-  const std::vector<Point> inferred = with_command(read_dst(file, {.trim_after_jump_run = 4}), TRIM);
+  const std::vector<Point> inferred =
+      with_command(read_dst(file, {.trim_after_jump_run = 4}), TRIM);
   const Pattern u01 = read_u01(read_file_bytes(std::string(SAMPLES_DIR) + "/U01/scene-wilcom.U01"));
   ASSERT_EQ(inferred.size(), 2u);
   EXPECT_EQ(inferred, with_command(u01, TRIM));
@@ -353,10 +390,13 @@ TEST(DstWriter, WritesEveryHeaderFieldAtItsOffset) {
       "LA:Rose            \rST:      6\rCO:  1\r+X:   50\r-X:   30\r+Y:   20\r-Y:   40\r"
       "AX:+   50\rAY:-    5\rMX:+    0\rMY:+    0\rPD:******\r\x1A";
   ASSERT_EQ(file.size(), kDstHeaderSize + 6 * 3 + 1);
-  EXPECT_EQ(std::string(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(expected.size())), expected);
+  EXPECT_EQ(std::string(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(expected.size())),
+            expected);
   EXPECT_TRUE(std::all_of(file.begin() + static_cast<std::ptrdiff_t>(expected.size()),
-                          file.begin() + kDstHeaderSize, [](std::uint8_t byte) { return byte == ' '; }));
-  const Record end = {file[kDstHeaderSize + 15], file[kDstHeaderSize + 16], file[kDstHeaderSize + 17]};
+                          file.begin() + kDstHeaderSize,
+                          [](std::uint8_t byte) { return byte == ' '; }));
+  const Record end = {file[kDstHeaderSize + 15], file[kDstHeaderSize + 16],
+                      file[kDstHeaderSize + 17]};
   EXPECT_EQ(end, kEnd);
   EXPECT_EQ(file.back(), 0x1A);
 }
@@ -388,7 +428,8 @@ TEST(DstWriter, SplitsMovesBeyondTheLimitAndKeepsTheStitchWhole) {
     const Bytes file = write_dst(pattern);
     EXPECT_EQ(file.size(), kDstHeaderSize + 3 * (c.records + 1) + 1);
     const Pattern read = read_dst(file);
-    EXPECT_EQ(with_command(read, STITCH), (std::vector<Point>{{double(c.dx), double(c.dy), STITCH}}));
+    EXPECT_EQ(with_command(read, STITCH),
+              (std::vector<Point>{{double(c.dx), double(c.dy), STITCH}}));
     EXPECT_EQ(count_commands(read, JUMP), c.records - 1);
   }
 }
@@ -403,8 +444,10 @@ TEST(DstWriter, WritesTrimsAsTheCancellingMarkAndStopsAsChanges) {
   pattern.add(200, 0, STOP);
   pattern.add(210, 0);
   const Bytes file = write_dst(pattern);
-  const Record first_mark = {file[kDstHeaderSize + 6], file[kDstHeaderSize + 7], file[kDstHeaderSize + 8]};
-  const Record second_mark = {file[kDstHeaderSize + 9], file[kDstHeaderSize + 10], file[kDstHeaderSize + 11]};
+  const Record first_mark = {file[kDstHeaderSize + 6], file[kDstHeaderSize + 7],
+                             file[kDstHeaderSize + 8]};
+  const Record second_mark = {file[kDstHeaderSize + 9], file[kDstHeaderSize + 10],
+                              file[kDstHeaderSize + 11]};
   EXPECT_EQ(first_mark, jump(13, -1));
   EXPECT_EQ(second_mark, jump(-13, 1));
 
@@ -419,7 +462,8 @@ TEST(DstWriter, CarriesThreadColoursInTcLinesOnlyWhenEveryBlockHasOne) {
   pattern.add(0, 0);
   pattern.add(5, 5, COLOR_CHANGE);
   pattern.add(5, 5);
-  pattern.threadlist = {PatternThread{0x112233, "Navy, dark", "1234"}, PatternThread{0xFFEE00, "Sun", "77"}};
+  pattern.threadlist = {PatternThread{0x112233, "Navy, dark", "1234"},
+                        PatternThread{0xFFEE00, "Sun", "77"}};
   const Pattern read = read_dst(write_dst(pattern));
   ASSERT_EQ(read.threadlist.size(), 2u);
   EXPECT_EQ(read.threadlist[0].color, 0x112233u);

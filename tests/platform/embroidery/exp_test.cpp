@@ -39,7 +39,8 @@ std::vector<std::string> sample_names() {
 
 std::vector<Point> records_of(const Pattern& pattern) {
   std::vector<Point> points;
-  for (const Stitch& stitch : pattern.stitches) points.push_back({stitch.x, stitch.y, stitch.command});
+  for (const Stitch& stitch : pattern.stitches)
+    points.push_back({stitch.x, stitch.y, stitch.command});
   return points;
 }
 
@@ -71,18 +72,24 @@ TEST(ExpReader, DecodesEachRecordKind) {
       {"stitch, y up in the file", {0x05, 0xFB}, {{5, 5, STITCH}}},
       {"largest stitches", {0x7F, 0x81, 0x81, 0x7F}, {{127, 127, STITCH}, {0, 0, STITCH}}},
       {"y of -128 in a stitch", {0x01, 0x80}, {{1, 128, STITCH}}},
-      {"colour change", {0x01, 0x00, 0x80, 0x01, 0x00, 0x00}, {{1, 0, STITCH}, {1, 0, COLOR_CHANGE}}},
+      {"colour change",
+       {0x01, 0x00, 0x80, 0x01, 0x00, 0x00},
+       {{1, 0, STITCH}, {1, 0, COLOR_CHANGE}}},
       {"colour change carrying a move",
        {0x01, 0x00, 0x80, 0x01, 0x00, 0x81},
        {{1, 0, STITCH}, {1, 0, COLOR_CHANGE}, {1, 127, JUMP}}},
-      {"80 02 is a jump, not a stitch", {0x80, 0x02, 0x7F, 0x00, 0x7F, 0x00}, {{127, 0, JUMP}, {254, 0, STITCH}}},
+      {"80 02 is a jump, not a stitch",
+       {0x80, 0x02, 0x7F, 0x00, 0x7F, 0x00},
+       {{127, 0, JUMP}, {254, 0, STITCH}}},
       {"80 04 jump", {0x80, 0x04, 0x9C, 0x14}, {{-100, -20, JUMP}}},
       {"trim bytes are no move",
        {0x0A, 0x00, 0x80, 0x80, 0x07, 0x00, 0x01, 0x00},
        {{10, 0, STITCH}, {10, 0, TRIM}, {11, 0, STITCH}}},
       {"a lone last byte", {0x01, 0x02, 0x1A}, {{1, -2, STITCH}}},
       {"a command cut by the end of the file", {0x01, 0x02, 0x80, 0x04, 0x05}, {{1, -2, STITCH}}},
-      {"unknown command ends the design", {0x01, 0x02, 0x80, 0x06, 0x00, 0x00, 0x01, 0x00}, {{1, -2, STITCH}}},
+      {"unknown command ends the design",
+       {0x01, 0x02, 0x80, 0x06, 0x00, 0x00, 0x01, 0x00},
+       {{1, -2, STITCH}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -110,7 +117,8 @@ TEST(ExpReader, ATruncatedFileGivesTheRecordsBeforeTheCut) {
   const std::vector<Point> whole = records_of(read_exp(file));
   for (std::size_t size = 0; size < file.size(); ++size) {
     SCOPED_TRACE(size);
-    std::vector<Point> read = records_of(read_exp(Bytes(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(size))));
+    std::vector<Point> read =
+        records_of(read_exp(Bytes(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(size))));
     ASSERT_EQ(read.back().command, END);
     read.pop_back();
     ASSERT_TRUE(std::equal(read.begin(), read.end(), whole.begin()));
@@ -166,21 +174,21 @@ TEST(ExpSamples, TrimsOfTheBerninaFileMoveNothing) {
 
 TEST(ExpWriter, WritesEachCommandInItsForm) {
   Pattern pattern;
-  pattern.add(3, -4);         // stitch
+  pattern.add(3, -4);          // stitch
   pattern.add(-97, -4, JUMP);  // jump of -100
   pattern.add(-97, -4, TRIM);
   pattern.add(-97, -4, COLOR_CHANGE);
-  pattern.add(-97, 124);      // stitch of 128 down: a jump and a stitch
+  pattern.add(-97, 124);  // stitch of 128 down: a jump and a stitch
   pattern.add(-97, 124, STOP);
-  pattern.add(30, 124);       // stitch of 127 right: one record
+  pattern.add(30, 124);  // stitch of 127 right: one record
   pattern.end();
-  const Bytes expected = {0x03, 0x04,                    // y up in the file
-                          0x80, 0x04, 0x9C, 0x00,        // jump
-                          0x80, 0x80, 0x07, 0x00,        // trim
-                          0x80, 0x01, 0x00, 0x00,        // colour change
-                          0x80, 0x04, 0x00, 0xC0,        // first half of the long stitch as a jump
-                          0x00, 0xC0,                    // the stitch carries the rest
-                          0x80, 0x01, 0x00, 0x00,        // a stop is written as a change
+  const Bytes expected = {0x03, 0x04,              // y up in the file
+                          0x80, 0x04, 0x9C, 0x00,  // jump
+                          0x80, 0x80, 0x07, 0x00,  // trim
+                          0x80, 0x01, 0x00, 0x00,  // colour change
+                          0x80, 0x04, 0x00, 0xC0,  // first half of the long stitch as a jump
+                          0x00, 0xC0,              // the stitch carries the rest
+                          0x80, 0x01, 0x00, 0x00,  // a stop is written as a change
                           0x7F, 0x00};
   EXPECT_EQ(write_exp(pattern), expected);
 }
@@ -205,7 +213,9 @@ TEST(ExpWriter, NeverWritesTheEscapeByteAsADisplacement) {
   EXPECT_EQ(with_command(read_exp(file), STITCH), with_command(pattern, STITCH));
 }
 
-TEST(ExpWriter, AnEmptyPatternIsAnEmptyFile) { EXPECT_TRUE(write_exp(Pattern{}).empty()); }
+TEST(ExpWriter, AnEmptyPatternIsAnEmptyFile) {
+  EXPECT_TRUE(write_exp(Pattern{}).empty());
+}
 
 TEST(ExpRoundTrip, SamplesKeepTheirStitchesChangesAndTrims) {
   for (const std::string& name : sample_names()) {

@@ -41,7 +41,8 @@ std::vector<std::string> sample_names() {
 
 std::vector<Point> records_of(const Pattern& pattern) {
   std::vector<Point> points;
-  for (const Stitch& stitch : pattern.stitches) points.push_back({stitch.x, stitch.y, stitch.command});
+  for (const Stitch& stitch : pattern.stitches)
+    points.push_back({stitch.x, stitch.y, stitch.command});
   return points;
 }
 
@@ -81,7 +82,9 @@ TEST(U01Reader, DecodesEachRecordKind) {
       {"stitch north-east: y magnitude first", {0x80, 0x05, 0x03}, {{3, -5, STITCH}}},
       {"both sign bits", {0xE0, 0x05, 0x03}, {{-3, 5, STITCH}}},
       {"magnitudes above 127", {0x80, 0xFF, 0x81}, {{129, -255, STITCH}}},
-      {"sign of a zero magnitude means nothing", {0xE0, 0x00, 0x00, 0x80, 0x00, 0x00}, {{0, 0, STITCH}, {0, 0, STITCH}}},
+      {"sign of a zero magnitude means nothing",
+       {0xE0, 0x00, 0x00, 0x80, 0x00, 0x00},
+       {{0, 0, STITCH}, {0, 0, STITCH}}},
       {"jump", {0x81, 0x10, 0x00}, {{0, -16, JUMP}}},
       {"speed codes sew or jump only when they move",
        {0x82, 0x00, 0x00, 0x82, 0x00, 0x04, 0x85, 0x00, 0x04, 0xA3, 0x00, 0x00},
@@ -89,8 +92,12 @@ TEST(U01Reader, DecodesEachRecordKind) {
       {"both trim codes, the second carrying a move",
        {0x80, 0x00, 0x01, 0x86, 0x00, 0x00, 0x87, 0x01, 0x02},
        {{1, 0, STITCH}, {1, 0, TRIM}, {1, 0, TRIM}, {3, -1, JUMP}}},
-      {"nothing after the end code", {0x80, 0x00, 0x01, 0xF8, 0x00, 0x00, 0x80, 0x00, 0x01}, {{1, 0, STITCH}}},
-      {"a trailer without bit 7 ends the records", {0x80, 0x00, 0x01, 0x2B, 0x00, 0x01}, {{1, 0, STITCH}}},
+      {"nothing after the end code",
+       {0x80, 0x00, 0x01, 0xF8, 0x00, 0x00, 0x80, 0x00, 0x01},
+       {{1, 0, STITCH}}},
+      {"a trailer without bit 7 ends the records",
+       {0x80, 0x00, 0x01, 0x2B, 0x00, 0x01},
+       {{1, 0, STITCH}}},
       {"an unknown code ends the records", {0x80, 0x00, 0x01, 0x99, 0x00, 0x01}, {{1, 0, STITCH}}},
       {"a truncated last record", {0x80, 0x00, 0x01, 0x80, 0x00}, {{1, 0, STITCH}}},
   };
@@ -119,9 +126,9 @@ TEST(U01Reader, NeedleCommandsChangeThreadsOnlyBetweenStitches) {
       0xE1, 0x00, 0x09,  // jump
       0xF8, 0x00, 0x00,  // end
   };
-  const std::vector<Point> expected = {{1, 0, STITCH}, {2, 0, STITCH}, {2, 0, NEEDLE_SET}, {7, 0, JUMP},
-                                       {8, 0, STITCH}, {8, 0, STOP},   {9, 0, STITCH},     {0, 0, JUMP},
-                                       {0, 0, END}};
+  const std::vector<Point> expected = {{1, 0, STITCH}, {2, 0, STITCH}, {2, 0, NEEDLE_SET},
+                                       {7, 0, JUMP},   {8, 0, STITCH}, {8, 0, STOP},
+                                       {9, 0, STITCH}, {0, 0, JUMP},   {0, 0, END}};
   const Pattern pattern = read_u01(u01_file(records));
   EXPECT_EQ(records_of(pattern), expected);
   EXPECT_TRUE(pattern.threadlist.empty());
@@ -195,10 +202,12 @@ TEST(U01Samples, HeadersAgreeWithTheDecodedRecords) {
     EXPECT_NEAR(header.right, bounds.max_x, 1);
     EXPECT_NEAR(header.bottom, -bounds.max_y, 1);
     EXPECT_NEAR(header.top, -bounds.min_y, 1);
-    // Exact in the commercial program's files; the library-written one is a unit off here and there.
+    // Exact in the commercial program's files; the library-written one is a unit off here and
+    // there.
     EXPECT_NEAR(header.end_x, pattern.stitches.back().x, 1);
     EXPECT_NEAR(header.end_y, -pattern.stitches.back().y, 1);
-    const std::size_t file_records = (file.size() - kHeaderSize) / 3;  // every sample ends at its end code
+    const std::size_t file_records =
+        (file.size() - kHeaderSize) / 3;  // every sample ends at its end code
     EXPECT_TRUE(header.record_count == file_records || header.record_count == file_records + 1);
   }
 }
@@ -275,7 +284,8 @@ TEST(U01Writer, SplitsMovesBeyond127) {
   pattern.add(-1, 300);
   const Pattern read = read_u01(write_u01(pattern));
   EXPECT_EQ(with_command(read, STITCH), with_command(pattern, STITCH));
-  EXPECT_EQ(count_commands(read, JUMP), 1u + 3u);  // the long stitch's first half, the long jump's three
+  EXPECT_EQ(count_commands(read, JUMP),
+            1u + 3u);  // the long stitch's first half, the long jump's three
 }
 
 TEST(U01Writer, AnEmptyPatternIsAValidEmptyFile) {
