@@ -285,6 +285,14 @@ TEST(DstReader, TakesThreadsFromTcLinesAndInventsNone) {
   EXPECT_TRUE(read_dst(dst_file({stitch(1, 0), kChange, stitch(1, 0), kEnd})).threadlist.empty());
 }
 
+TEST(DstReader, TrustsNoCountOrExtentOfTheHeader) {
+  const Bytes file = dst_file({stitch(3, 4), kEnd},
+                              "LA:x\rST:9999999\rCO:999\r+X:99999\r-X:99999\r+Y:    0\r-Y:    0\r");
+  const Pattern pattern = read_dst(file);
+  EXPECT_EQ(records_of(pattern), (std::vector<Point>{{3, -4, STITCH}, {3, -4, END}}));
+  EXPECT_EQ(count_color_changes(pattern), 0u);
+}
+
 TEST(DstReader, RejectsWhatIsNoDstAndTruncationBeforeAnyStitch) {
   const Bytes header_only = dst_file({});
   EXPECT_THROW(read_dst(header_only), DesignReadError);

@@ -141,6 +141,12 @@ TEST(U01Reader, RejectsShortOrForeignDataButReadsAnEmptyDesign) {
   EXPECT_EQ(records_of(read_u01(u01_file({0xF8, 0x00, 0x00}))), (std::vector<Point>{{0, 0, END}}));
 }
 
+TEST(U01Reader, IgnoresTheHeadersCountAndExtents) {
+  Bytes file = u01_file({0x80, 0x02, 0x01, 0xF8, 0x00, 0x00});
+  std::fill(file.begin() + 0x80, file.begin() + 0x94, 0xFF);  // extents -1, count 0xFFFFFFFF
+  EXPECT_EQ(records_of(read_u01(file)), (std::vector<Point>{{1, -2, STITCH}, {1, -2, END}}));
+}
+
 TEST(U01Reader, ATruncatedFileGivesTheStitchesBeforeTheCut) {
   const Bytes file = sample("U01", "spiralbox-wilcom.U01");
   const std::vector<Point> whole = with_command(read_u01(file), STITCH);
