@@ -1,10 +1,145 @@
+#include "platform/embroidery/codecs/dst_reader.h"
+
+#include <vector>
+
+#include "platform/embroidery/byte_cursor.h"
 #include "platform/embroidery/codecs/codecs.h"
+#include "platform/embroidery/codecs/dst_header.h"
+#include "platform/embroidery/codecs/dst_record.h"
 #include "platform/embroidery/format_table.h"
 
 namespace embroidery {
+namespace {
 
-Pattern read_dst(std::span<const std::uint8_t>) {
-  throw UnsupportedFormatError("DST files cannot be read yet");
+constexpr std::size_t kRecordSize = 3;
+// Real headers carry all twelve standard fields; two are enough to tell a DST header from the
+// start of another format, which the probing of unknown files relies on.
+constexpr int kMinimumKnownLabels = 2;
+
+// Decodes the records after the header into the pattern, turning the trim marks the options
+// name into TRIM records. Stops at the end record, at the end of the data, or before a
+// truncated last record.
+class DstBodyReader {
+ public:
+  DstBodyReader(ByteCursor body, const DstReadOptions& options, Pattern& pattern)
+      : cursor_(body), options_(options), pattern_(pattern) {
+    if (options_.trim_after_jump_run > 0)
+      held_.reserve(static_cast<std::size_t>(options_.trim_after_jump_run));
+  }
+
+  void read() {
+    while (cursor_.has(kRecordSize)) {
+      const DstRecord record = next_record();
+      if (record.kind == DstRecordKind::End) break;
+      switch (record.kind) {
+        case DstRecordKind::Stitch:
+          release_held_jumps();
+          move(record, STITCH);
+          sewn_ = true;
+          break;
+        case DstRecordKind::Jump:
+          jump(record);
+          break;
+        case DstRecordKind::ColorChange:
+          // The same code means "stop"; the file cannot tell which was meant.
+          release_held_jumps();
+          pattern_.add(x_, y_, COLOR_CHANGE);
+          sewn_ = false;
+          if (record.dx != 0 || record.dy != 0) move(record, JUMP);
+          break;
+        case DstRecordKind::SequinMode:
+          // Without sequin support the toggle is dropped and ejects read as jumps.
+          if (record.dx != 0 || record.dy != 0) jump(record);
+          break;
+        case DstRecordKind::End:
+          break;
+      }
+    }
+    release_held_jumps();
+  }
+
+ private:
+  DstRecord next_record() {
+    const std::uint8_t byte0 = cursor_.u8();
+    const std::uint8_t byte1 = cursor_.u8();
+    const std::uint8_t byte2 = cursor_.u8();
+    return decode_dst_record(byte0, byte1, byte2);
+  }
+
+  void move(const DstRecord& record, int command) {
+    x_ += record.dx;
+    y_ -= record.dy;  // the file's y grows north
+    pattern_.add(x_, y_, command);
+  }
+
+  void jump(const DstRecord& record) {
+    if (options_.trim_at_cancelling_jumps && sewn_ && next_cancels(record)) {
+      cursor_.skip(kRecordSize);
+      release_held_jumps();
+      trim();
+      return;
+    }
+    if (sewn_ && options_.trim_after_jump_run > 0) {
+      held_.push_back(record);
+      if (held_.size() >= static_cast<std::size_t>(options_.trim_after_jump_run)) {
+        trim();
+        release_held_jumps();
+      }
+      return;
+    }
+    move(record, JUMP);
+  }
+
+  bool next_cancels(const DstRecord& record) const {
+    if (record.dx == 0 && record.dy == 0) return false;
+    if (!cursor_.has(kRecordSize)) return false;
+    const DstRecord next = decode_dst_record(cursor_.peek(0), cursor_.peek(1), cursor_.peek(2));
+    return next.kind == DstRecordKind::Jump && next.dx == -record.dx && next.dy == -record.dy;
+  }
+
+  void trim() {
+    pattern_.add(x_, y_, TRIM);
+    sewn_ = false;
+  }
+
+  void release_held_jumps() {
+    for (const DstRecord& record : held_) move(record, JUMP);
+    held_.clear();
+  }
+
+  ByteCursor cursor_;
+  const DstReadOptions& options_;
+  Pattern& pattern_;
+  int x_ = 0;
+  int y_ = 0;
+  bool sewn_ = false;  // a stitch since the start, the last trim or the last colour change
+  std::vector<DstRecord> held_;  // jumps after sewing, until the run is long enough to be a trim
+};
+
+}  // namespace
+
+Pattern read_dst(std::span<const std::uint8_t> data, const DstReadOptions& options) {
+  ByteCursor cursor(data);
+  if (!cursor.has(kDstHeaderSize))
+    throw DesignReadError("DST file is shorter than its 512-byte header");
+  const DstHeader header = parse_dst_header(cursor.slice(0, kDstHeaderSize));
+  if (header.known_labels < kMinimumKnownLabels)
+    throw DesignReadError("not a DST file: no DST header fields");
+  cursor.seek(kDstHeaderSize);
+  if (!cursor.has(kRecordSize))
+    throw DesignReadError("DST file ends after its header, before any stitch");
+
+  Pattern pattern;
+  pattern.stitches.reserve(cursor.remaining() / kRecordSize + 1);
+  DstBodyReader(cursor.slice(kDstHeaderSize, cursor.remaining()), options, pattern).read();
+  pattern.end();
+  pattern.threadlist = header.threads;
+  if (!header.name.empty()) pattern.metadata["name"] = header.name;
+  return pattern;
+}
+
+Pattern read_dst(std::span<const std::uint8_t> data) {
+  return read_dst(data, DstReadOptions{});
 }
 
 }  // namespace embroidery

@@ -1,10 +1,68 @@
+#include "platform/embroidery/byte_writer.h"
 #include "platform/embroidery/codecs/codecs.h"
-#include "platform/embroidery/format_table.h"
+#include "platform/embroidery/stitch_encoder.h"
 
 namespace embroidery {
+namespace {
 
-std::vector<std::uint8_t> write_exp(const Pattern&) {
-  throw UnsupportedFormatError("EXP files cannot be written yet");
+// -128 (0x80) is the escape byte, so a record holds -127...+127.
+constexpr int kMaxDisplacement = 127;
+constexpr std::uint8_t kEscape = 0x80;
+constexpr std::uint8_t kColorChange = 0x01;
+constexpr std::uint8_t kJump = 0x04;
+constexpr std::uint8_t kTrim = 0x80;
+// Every real file writes these two bytes after `80 80`; they are not a displacement.
+constexpr std::uint8_t kTrimArgument = 0x07;
+
+EncoderLimits exp_limits() {
+  EncoderLimits limits;
+  limits.max_stitch = kMaxDisplacement;
+  limits.max_jump = kMaxDisplacement;
+  limits.trim = TrimStyle::Native;
+  limits.stop = StopStyle::AsColorChange;  // one code serves both
+  return limits;
+}
+
+std::uint8_t signed_byte(int value) {
+  return static_cast<std::uint8_t>(static_cast<std::int8_t>(value));
+}
+
+void write_command(ByteWriter& out, std::uint8_t code, std::uint8_t first, std::uint8_t second) {
+  out.u8(kEscape);
+  out.u8(code);
+  out.u8(first);
+  out.u8(second);
+}
+
+}  // namespace
+
+// No header, no end record: an empty design is an empty file.
+std::vector<std::uint8_t> write_exp(const Pattern& pattern) {
+  const std::vector<EncodedRecord> records = encode_stitches(pattern, exp_limits());
+  ByteWriter out;
+  out.reserve(records.size() * 2 + 16);
+  for (const EncodedRecord& record : records) {
+    const std::uint8_t dx = signed_byte(record.dx);
+    const std::uint8_t dy = signed_byte(-record.dy);  // the file's y grows upward
+    switch (record.command) {
+      case STITCH:
+        out.u8(dx);
+        out.u8(dy);
+        break;
+      case JUMP:
+        write_command(out, kJump, dx, dy);
+        break;
+      case TRIM:
+        write_command(out, kTrim, kTrimArgument, 0);
+        break;
+      case COLOR_CHANGE:
+        write_command(out, kColorChange, 0, 0);
+        break;
+      default:  // END: the file simply ends
+        break;
+    }
+  }
+  return out.take();
 }
 
 }  // namespace embroidery

@@ -1,10 +1,206 @@
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <ctime>
+
+#include "platform/embroidery/byte_writer.h"
+#include "platform/embroidery/codecs/block_threads.h"
 #include "platform/embroidery/codecs/codecs.h"
-#include "platform/embroidery/format_table.h"
+#include "platform/embroidery/codecs/jef_codec.h"
+#include "platform/embroidery/palettes.h"
+#include "platform/embroidery/stitch_encoder.h"
 
 namespace embroidery {
+namespace jef {
+namespace {
 
-std::vector<std::uint8_t> write_jef(const Pattern&) {
-  throw UnsupportedFormatError("JEF files cannot be written yet");
+constexpr std::uint32_t kFlags = 0x14;  // what the vendor's own software writes
+constexpr std::size_t kTimestampLength = 14;
+constexpr int kTenthsPerHalfMillimetre = 5;  // half a hoop side in mm, times ten, halved
+constexpr std::int32_t kDoesNotFit = -1;
+
+struct Hoop {
+  std::uint32_t code;
+  int width_mm;
+  int height_mm;
+};
+
+// The converter mapping of hoop codes, the one every examined file agrees with.
+constexpr Hoop kHoop110x110{0, 110, 110};
+constexpr Hoop kHoop50x50{1, 50, 50};
+constexpr Hoop kHoop140x200{2, 140, 200};
+constexpr Hoop kHoop126x110{3, 126, 110};
+constexpr Hoop kHoop200x200{4, 200, 200};
+constexpr std::array<Hoop, 5> kHoopsSmallestFirst{kHoop50x50, kHoop110x110, kHoop126x110,
+                                                  kHoop140x200, kHoop200x200};
+// The header's four edge-distance groups; the fourth repeats the third, as real files do.
+constexpr std::array<Hoop, 4> kEdgeDistanceHoops{kHoop110x110, kHoop50x50, kHoop140x200,
+                                                 kHoop140x200};
+
+// Distances from the origin to the edges of the records, in the file's y-up sense.
+struct Extents {
+  int left = 0;
+  int top = 0;
+  int right = 0;
+  int bottom = 0;
+};
+
+Extents record_extents(const std::vector<EncodedRecord>& records) {
+  int min_x = records.front().x, max_x = min_x, min_y = records.front().y, max_y = min_y;
+  for (const EncodedRecord& record : records) {
+    min_x = std::min(min_x, record.x);
+    max_x = std::max(max_x, record.x);
+    min_y = std::min(min_y, record.y);
+    max_y = std::max(max_y, record.y);
+  }
+  // The model's y grows downward, so its smallest y is the file's top edge.
+  return {-min_x, -min_y, max_x, max_y};
+}
+
+// Margins between design and hoop edge when the hoop is centred on the origin.
+std::array<std::int32_t, 4> edge_distances(const Extents& extents, const Hoop& hoop) {
+  const int half_width = kTenthsPerHalfMillimetre * hoop.width_mm;
+  const int half_height = kTenthsPerHalfMillimetre * hoop.height_mm;
+  const std::array<std::int32_t, 4> margins{half_width - extents.left, half_height - extents.top,
+                                            half_width - extents.right,
+                                            half_height - extents.bottom};
+  if (std::any_of(margins.begin(), margins.end(), [](std::int32_t margin) { return margin < 0; })) {
+    return {kDoesNotFit, kDoesNotFit, kDoesNotFit, kDoesNotFit};
+  }
+  return margins;
+}
+
+// The smallest hoop that holds the design around the origin; the largest when none does.
+std::uint32_t hoop_code(const Extents& extents) {
+  for (const Hoop& hoop : kHoopsSmallestFirst) {
+    if (edge_distances(extents, hoop)[0] != kDoesNotFit) return hoop.code;
+  }
+  return kHoopsSmallestFirst.back().code;
+}
+
+std::string header_timestamp(const WriteOptions& options) {
+  std::string text = options.timestamp;
+  if (text.empty()) {
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char buffer[kTimestampLength + 1];
+    std::strftime(buffer, sizeof buffer, "%Y%m%d%H%M%S", &utc);
+    text = buffer;
+  }
+  text.resize(kTimestampLength, '0');
+  return text;
+}
+
+std::uint32_t palette_index(std::uint32_t color) {
+  const PatternThread thread{color};
+  return static_cast<std::uint32_t>(thread.nearest_color_index(jef_thread_catalog()).value_or(1));
+}
+
+std::uint32_t point_count(const std::vector<EncodedRecord>& records) {
+  std::uint32_t points = 0;
+  for (const EncodedRecord& record : records) {
+    points += (record.command == STITCH || record.command == END) ? 1 : 2;
+  }
+  return points;
+}
+
+Pattern centred_copy(const Pattern& pattern) {
+  const Bounds bounds = pattern_bounds(pattern);
+  const double centre_x = std::round((bounds.min_x + bounds.max_x) / 2);
+  const double centre_y = std::round((bounds.min_y + bounds.max_y) / 2);
+  Pattern copy;
+  copy.stitches.reserve(pattern.stitches.size());
+  for (const Stitch& stitch : pattern.stitches) {
+    copy.stitches.push_back({stitch.x - centre_x, stitch.y - centre_y, stitch.command});
+  }
+  return copy;
+}
+
+void write_header(ByteWriter& out, const std::vector<EncodedRecord>& records,
+                  const std::vector<std::uint32_t>& colors, const WriteOptions& options) {
+  const Extents extents = record_extents(records);
+  out.u32le(static_cast<std::uint32_t>(stitch_offset_for(colors.size())));
+  out.u32le(kFlags);
+  out.text(header_timestamp(options));
+  out.fill(0, 2);  // no machine version letter
+  out.u32le(static_cast<std::uint32_t>(colors.size()));
+  out.u32le(point_count(records));
+  out.u32le(hoop_code(extents));
+  for (const int extent : {extents.left, extents.top, extents.right, extents.bottom}) {
+    out.u32le(static_cast<std::uint32_t>(extent));
+  }
+  for (const Hoop& hoop : kEdgeDistanceHoops) {
+    for (const std::int32_t margin : edge_distances(extents, hoop)) {
+      out.u32le(static_cast<std::uint32_t>(margin));
+    }
+  }
+  for (const std::uint32_t color : colors) out.u32le(color);
+  for (std::size_t block = 0; block < colors.size(); ++block) out.u32le(kThreadType);
+}
+
+void write_move(ByteWriter& out, std::uint8_t code, const EncodedRecord& record) {
+  out.u8(kEscape);
+  out.u8(code);
+  out.u8(static_cast<std::uint8_t>(record.dx));
+  out.u8(static_cast<std::uint8_t>(-record.dy));
+}
+
+void write_records(ByteWriter& out, const std::vector<EncodedRecord>& records) {
+  for (const EncodedRecord& record : records) {
+    switch (record.command) {
+      case STITCH:
+        out.u8(static_cast<std::uint8_t>(record.dx));
+        out.u8(static_cast<std::uint8_t>(-record.dy));
+        break;
+      case JUMP:
+        write_move(out, kMove, record);
+        break;
+      case COLOR_CHANGE:
+        write_move(out, kColorChange, record);
+        break;
+      case END:
+        out.u8(kEscape);
+        out.u8(kEnd);
+        return;
+      default:  // trims and stops are already turned into jumps and changes
+        break;
+    }
+  }
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> write(const Pattern& pattern, const WriteOptions& options) {
+  EncoderLimits limits;
+  limits.max_stitch = kMaxMove;
+  limits.max_jump = kMaxMove;
+  limits.trim = options.write_trims ? TrimStyle::JumpSignal : TrimStyle::Drop;
+  limits.trim_signal = {{0, 0}};
+  limits.stop = StopStyle::AsColorChange;  // JEF has no stop of its own
+  const std::vector<EncodedRecord> records = options.centre_design
+                                                 ? encode_stitches(centred_copy(pattern), limits)
+                                                 : encode_stitches(pattern, limits);
+
+  // Plain nearest colour per block: two different threads may share an entry, as in the
+  // vendor's own files, rather than one of them taking a worse match.
+  const BlockThreads threads(pattern);
+  std::vector<std::uint32_t> colors(count_blocks(records));
+  for (std::size_t block = 0; block < colors.size(); ++block) {
+    colors[block] = palette_index(threads.color(block));
+  }
+
+  ByteWriter out;
+  out.reserve(stitch_offset_for(colors.size()) + 4 * records.size());
+  write_header(out, records, colors, options);
+  write_records(out, records);
+  return out.take();
+}
+
+}  // namespace jef
+
+std::vector<std::uint8_t> write_jef(const Pattern& pattern) {
+  return jef::write(pattern, jef::WriteOptions{});
 }
 
 }  // namespace embroidery
