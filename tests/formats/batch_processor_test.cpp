@@ -355,11 +355,11 @@ using StitchCounter = std::function<long(const std::string& path)>;
 // empty placeholder, then runs the batch once more with overwriting on and expects every output
 // in place and complete.
 void kill_batches_then_rerun(const formats::DesignLibrary& library,
-                             const std::vector<std::string>& inputs, const std::string& out,
-                             const StitchCounter& stitches_in, long expected_stitches,
-                             std::chrono::microseconds longest_wait) {
+                             const std::vector<std::string>& inputs,
+                             const std::vector<std::optional<std::string>>& formats,
+                             const std::string& out, const StitchCounter& stitches_in,
+                             long expected_stitches, std::chrono::microseconds longest_wait) {
   constexpr int kKills = 8;
-  const std::vector<std::optional<std::string>> formats = {"PES", "EXP", "XXX"};
   std::mt19937 random(12345);
   for (int kill = 0; kill < kKills; ++kill) {
     const bool overwrite = kill % 2 == 0;
@@ -402,8 +402,9 @@ TEST(ProcessBatch, KilledAtRandomMomentsLeavesNoPartialFinalFile) {
     inputs.push_back(scratch.file("in/design " + std::to_string(i) + ".dst"));
     write_fake_design(inputs.back(), "DST", square_pattern(kStitches));
   }
-  kill_batches_then_rerun(slow_writing_library(), inputs, scratch.file("out"), stitches_in,
-                          kStitches, std::chrono::milliseconds(600));
+  kill_batches_then_rerun(slow_writing_library(), inputs, {"PES", "EXP", "XXX"},
+                          scratch.file("out"), stitches_in, kStitches,
+                          std::chrono::milliseconds(600));
 }
 
 long sewn_stitches(const Pattern& pattern) {
@@ -413,15 +414,23 @@ long sewn_stitches(const Pattern& pattern) {
 TEST(ProcessBatch, KilledAtRandomMomentsWithTheRealCodecs) {
   constexpr int kInputs = 10;
   const std::string sample = std::string(SAMPLES_DIR) + "/DST/Cake 3.dst";
+  constexpr std::size_t kTargets = 3;
   long expected = 0;
   try {
     expected = sewn_stitches(embroidery::read_any(sample));
-    for (const char* format : {"PES", "EXP", "XXX"}) {
-      (void)embroidery::read_bytes_as(format, embroidery::write_bytes_as(format, square_pattern()));
-    }
   } catch (const embroidery::UnsupportedFormatError& missing) {
-    GTEST_SKIP() << "a codec is not built yet: " << missing.what();
+    GTEST_SKIP() << "the DST reader is not built yet: " << missing.what();
   }
+  // Three machine formats whose writer and reader are both built.
+  std::vector<std::optional<std::string>> formats;
+  for (const char* format : {"PES", "EXP", "XXX", "JEF", "VP3", "U01", "PEC"}) {
+    try {
+      (void)embroidery::read_bytes_as(format, embroidery::write_bytes_as(format, square_pattern()));
+      if (formats.size() < kTargets) formats.push_back(format);
+    } catch (const embroidery::UnsupportedFormatError&) {
+    }
+  }
+  if (formats.size() < kTargets) GTEST_SKIP() << "fewer than three codecs are built yet";
   ScratchDirectory scratch;
   std::vector<std::string> inputs;
   std::filesystem::create_directories(scratch.file("in"));
@@ -436,8 +445,8 @@ TEST(ProcessBatch, KilledAtRandomMomentsWithTheRealCodecs) {
       return -1;
     }
   };
-  kill_batches_then_rerun(formats::embroidery_library(), inputs, scratch.file("out"),
-                          real_stitches_in, expected, std::chrono::milliseconds(150));
+  kill_batches_then_rerun(formats::embroidery_library(), inputs, formats, scratch.file("out"),
+                          real_stitches_in, expected, std::chrono::milliseconds(60));
 }
 
 }  // namespace
