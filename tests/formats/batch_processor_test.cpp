@@ -121,7 +121,7 @@ TEST(ProcessBatch, UnreadableInputsGiveOneErrorPerFormatAndTheBatchGoesOn) {
     const char* name;
     std::function<void(const std::string&)> make;
   };
-  const std::vector<BadInput> bad_inputs = {
+  std::vector<BadInput> bad_inputs = {
       {"empty.dst", [](const std::string& p) { write_text_file(p, ""); }},
       {"truncated.dst", [](const std::string& p) { write_text_file(p, "FAKE DS"); }},
       {"random.pes",
@@ -137,6 +137,13 @@ TEST(ProcessBatch, UnreadableInputsGiveOneErrorPerFormatAndTheBatchGoesOn) {
        [](const std::string& p) { std::filesystem::create_symlink("nowhere.dst", p); }},
       {"missing.dst", [](const std::string&) {}},
   };
+  // Permissions do not stop root from reading; the pipe and the dangling link stand in for it.
+  if (::geteuid() != 0) {
+    bad_inputs.push_back({"unreadable.dst", [](const std::string& p) {
+                            write_fake_design(p, "DST");
+                            std::filesystem::permissions(p, std::filesystem::perms::none);
+                          }});
+  }
   std::vector<std::string> files;
   for (const BadInput& bad : bad_inputs) {
     files.push_back(scratch.file(bad.name));
