@@ -74,6 +74,29 @@ bool name_taken(const std::string& path) {
   return std::filesystem::exists(std::filesystem::symlink_status(path, error));
 }
 
+struct OutputName {
+  std::string name;  // as the naming pattern made it, with the format's extension
+  std::string path;
+  bool inside_directory = true;
+};
+
+// The name a task writes to: the naming pattern's stem and the format's extension in the output
+// directory, or, when that is taken and overwriting is off, the first free name after the
+// input's own stem.
+OutputName choose_output_name(const formats::FormatDetector& detector,
+                              const std::string& input_path, const std::string& directory,
+                              const std::string& format, const std::string& naming_pattern,
+                              bool overwrite_existing) {
+  const std::string stem = formats::apply_file_naming_pattern(input_path, format, naming_pattern);
+  const std::string extension = detector.get_extension_for_format(format);
+  OutputName output{stem + extension, formats::join_path(directory, stem + extension)};
+  output.inside_directory = names_a_plain_file(output.name);
+  if (output.inside_directory && !overwrite_existing && name_taken(output.path)) {
+    output.path = formats::generate_unique_filename(output.path, input_path, extension);
+  }
+  return output;
+}
+
 void record(BatchResults& results, FileOutcome outcome) {
   if (outcome.status == ConversionResult::SUCCESS) {
     results.successful.push_back(std::move(outcome));
@@ -129,26 +152,19 @@ BatchResults BatchProcessor::process_batch(
         continue;
       }
 
-      const std::string stem =
-          formats::apply_file_naming_pattern(input_path, format, file_naming_pattern);
-      const std::string extension = format_detector.get_extension_for_format(format);
-      std::string output_path = formats::join_path(directory, stem + extension);
-      const bool name_is_safe = names_a_plain_file(stem + extension);
-      if (name_is_safe && !overwrite_existing && name_taken(output_path)) {
-        output_path = formats::generate_unique_filename(output_path, input_path, extension);
-      }
-
+      const OutputName output = choose_output_name(format_detector, input_path, directory, format,
+                                                   file_naming_pattern, overwrite_existing);
       report(current, "Converting " + input_name + " -> " + format);
-      FileOutcome outcome{input_path, output_path, ConversionResult::ERROR, {}};
-      if (!name_is_safe) {
-        outcome.message = "Invalid output name " + stem + extension +
+      FileOutcome outcome{input_path, output.path, ConversionResult::ERROR, {}};
+      if (!output.inside_directory) {
+        outcome.message = "Invalid output name " + output.name +
                           ": a file naming pattern must not contain a path separator";
       } else if (!pattern) {
         outcome.message = "Failed to read embroidery data from " + input_name;
       } else {
         try {
           const auto [written, message] =
-              conversion_engine._write_pattern(&*pattern, output_path, format, overwrite_existing);
+              conversion_engine._write_pattern(&*pattern, output.path, format, overwrite_existing);
           outcome.status = written ? ConversionResult::SUCCESS : ConversionResult::ERROR;
           outcome.message = message;
         } catch (const std::exception& failure) {
