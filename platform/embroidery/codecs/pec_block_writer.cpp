@@ -158,8 +158,9 @@ void write_value_long(ByteWriter& out, int value, std::uint8_t flag) {
 }
 
 // Serialises the normalised records. The stream must begin with a jump (machines reject streams
-// without one), a trim is the trim flag on the next move, and the vendor's software puts no
-// stitch at a jump's landing point, so none is added there.
+// without one) and a trim is the trim flag on the next move. No stitch is added where a jump lands
+// or before a colour change: the vendor's software adds none at landing points, real files change
+// colour straight after a move, and the design reads back with exactly its own stitches.
 class StreamWriter {
  public:
   explicit StreamWriter(ByteWriter& out) : out_(out) {}
@@ -184,6 +185,7 @@ class StreamWriter {
           break;
       }
     }
+    flush_trim();
     out_.u8(kEndByte);
   }
 
@@ -203,23 +205,28 @@ class StreamWriter {
     } else {
       write_stitch(record.dx, record.dy);
     }
-    after_jump_ = false;
   }
 
   void move(const EncodedRecord& record, std::uint8_t flag) {
     write_value_long(out_, record.dx, flag);
     write_value_long(out_, record.dy, flag);
     started_ = true;
-    after_jump_ = true;
   }
 
   void change() {
-    if (after_jump_) write_stitch(0, 0);  // a colour block ends on a stitch
-    trim_pending_ = false;                // the machine cuts at a change anyway
+    flush_trim();
     out_.append(kChangeBytes);
     out_.u8(changes_ % 2 == 0 ? kFirstChangeMark : kLaterChangeMark);
     ++changes_;
-    after_jump_ = false;
+  }
+
+  // A trim with no move after it still reaches the machine as a trim-flagged move of nothing,
+  // as real files write it before a colour change.
+  void flush_trim() {
+    if (!trim_pending_) return;
+    write_value_long(out_, 0, kTrimFlag);
+    write_value_long(out_, 0, kTrimFlag);
+    trim_pending_ = false;
   }
 
   void write_stitch(int dx, int dy) {
@@ -230,7 +237,6 @@ class StreamWriter {
   ByteWriter& out_;
   bool started_ = false;
   bool trim_pending_ = false;
-  bool after_jump_ = false;
   std::size_t changes_ = 0;
 };
 
