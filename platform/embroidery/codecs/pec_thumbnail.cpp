@@ -50,8 +50,9 @@ class ThumbnailScale {
     offset_y_ =
         kAreaTop + ((kAreaHeight - 1) - extent.height() * scale_) / 2 - extent.min_y * scale_;
   }
-  int x(int design_x) const { return static_cast<int>(std::lround(offset_x_ + design_x * scale_)); }
-  int y(int design_y) const { return static_cast<int>(std::lround(offset_y_ + design_y * scale_)); }
+  // Every record lies within the extent, so pixels are never negative and adding a half rounds.
+  int x(int design_x) const { return static_cast<int>(offset_x_ + design_x * scale_ + 0.5); }
+  int y(int design_y) const { return static_cast<int>(offset_y_ + design_y * scale_ + 0.5); }
 
  private:
   double scale_ = 1;
@@ -60,6 +61,10 @@ class ThumbnailScale {
 };
 
 void draw_line(PecThumbnail& image, int x0, int y0, int x1, int y1) {
+  if (x0 == x1 && y0 == y1) {  // most stitches are shorter than a pixel
+    set_pixel(image, x0, y0);
+    return;
+  }
   const int dx = std::abs(x1 - x0);
   const int dy = -std::abs(y1 - y0);
   const int step_x = x0 < x1 ? 1 : -1;

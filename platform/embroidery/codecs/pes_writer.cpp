@@ -274,6 +274,8 @@ void write_addendum(ByteWriter& out, const PecDesign& design) {
 std::vector<std::uint8_t> write_pes(const Pattern& pattern) {
   const PecDesign design = prepare_pec_design(pattern);
   ByteWriter out;
+  // About two bytes per stitch in the PEC stream and four in the stitch object.
+  out.reserve(design.records.size() * 6 + 4096);
   write_header(out, pattern, design);
   write_objects(out, design);
   out.patch_u32le(kPecOffsetField, static_cast<std::uint32_t>(out.size()));
