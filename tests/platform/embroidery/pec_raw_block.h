@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/platform/embroidery/sample_files.h"
+
 namespace embroidery::testing {
 
 struct RawPecBlock {
@@ -38,16 +40,6 @@ inline RawPecBlock raw_pec_block(const std::vector<std::uint8_t>& data) {
   block.height = data.at(p + 522) | data.at(p + 523) << 8;
   block.thumbnails_offset = p + 512 + block.section_length;
   return block;
-}
-
-inline std::vector<std::filesystem::path> sample_files(const std::string& folder) {
-  std::vector<std::filesystem::path> files;
-  for (const auto& entry :
-       std::filesystem::directory_iterator(std::string(SAMPLES_DIR) + "/" + folder)) {
-    files.push_back(entry.path());
-  }
-  std::sort(files.begin(), files.end());
-  return files;
 }
 
 inline std::vector<std::filesystem::path> fuzz_regressions(const std::string& format) {

@@ -16,7 +16,7 @@ namespace embroidery {
 namespace {
 
 using testing::raw_pec_block;
-using testing::sample_files;
+using testing::sample_paths;
 
 struct Record {
   int command;
@@ -267,7 +267,7 @@ TEST(PecReader, EveryTruncationFailsCleanlyOrKeepsTheStitchesRead) {
 }
 
 TEST(PecSamples, ReadWithTheColoursCountsAndExtentsOfTheirHeaders) {
-  for (const auto& path : sample_files("PEC")) {
+  for (const auto& path : sample_paths("PEC")) {
     SCOPED_TRACE(path.filename().string());
     const auto data = read_file_bytes(path.string());
     const auto raw = raw_pec_block(data);
@@ -450,8 +450,8 @@ TEST(PecThumbnails, ShowTheDesignAndEachColourBitByBit) {
 }
 
 TEST(PecRoundTrip, EverySampleKeepsPositionsChangesAndNearestPaletteColours) {
-  auto files = sample_files("PEC");
-  const auto pes = sample_files("PES");
+  auto files = sample_paths("PEC");
+  const auto pes = sample_paths("PES");
   files.insert(files.end(), pes.begin(), pes.end());
   for (const auto& path : files) {
     SCOPED_TRACE(path.filename().string());

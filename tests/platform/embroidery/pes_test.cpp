@@ -18,7 +18,7 @@ namespace {
 
 using testing::raw_pec_block;
 using testing::raw_u32le;
-using testing::sample_files;
+using testing::sample_paths;
 
 std::vector<std::uint8_t> sample(const std::string& name) {
   return read_file_bytes(std::string(SAMPLES_DIR) + "/PES/" + name);
@@ -112,7 +112,7 @@ Pattern threaded_design() {
 
 TEST(PesSamples, EveryVersionReadsWithTheColoursAndCountsOfItsOwnTables) {
   std::set<int> versions;
-  for (const auto& path : sample_files("PES")) {
+  for (const auto& path : sample_paths("PES")) {
     SCOPED_TRACE(path.filename().string());
     const auto data = read_file_bytes(path.string());
     const auto raw = raw_pec_block(data);
@@ -367,8 +367,8 @@ TEST(PesWriter, EmptyDesignGivesAnEmptyFile) {
 }
 
 TEST(PesRoundTrip, EverySampleKeepsPositionsChangesAndThreads) {
-  auto files = sample_files("PES");
-  const auto pec = sample_files("PEC");
+  auto files = sample_paths("PES");
+  const auto pec = sample_paths("PEC");
   files.insert(files.end(), pec.begin(), pec.end());
   for (const auto& path : files) {
     SCOPED_TRACE(path.filename().string());
