@@ -34,6 +34,17 @@ constexpr double kLargestCoordinate = 1.0e9;
 // Every stitch takes at least a short move line and a Z line.
 constexpr std::size_t kMinimumBytesPerStitch = 16;
 
+// Up to 15 digits a double holds exactly, so one division by an exact power of ten gives the
+// correctly rounded value.
+constexpr int kExactDigits = 15;
+constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                   1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
+bool is_ascii_letter(char c) {
+  const char lower = static_cast<char>(c | 0x20);
+  return lower >= 'a' && lower <= 'z';
+}
+
 std::string_view trim_spaces(std::string_view text) {
   const std::size_t first = text.find_first_not_of(" \t");
   if (first == std::string_view::npos) return {};
@@ -148,8 +159,8 @@ class GcodeReader {
       } else if (c == ';') {
         read_comment(line.substr(index + 1));
         break;
-      } else if (std::isalpha(static_cast<unsigned char>(c))) {
-        const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      } else if (is_ascii_letter(c)) {
+        const char letter = static_cast<char>(c & ~0x20);  // upper case
         std::optional<double> value;
         index = read_number(line, index + 1, value);
         if (value) axis_words_move &= take_word(letter, *value, words);
@@ -165,11 +176,45 @@ class GcodeReader {
     while (index < line.size() && (line[index] == ' ' || line[index] == '\t')) ++index;
     if (index < line.size() && line[index] == '+') ++index;
     double number = 0;
+    const std::size_t end = parse_decimal(line, index, number);
+    if (end != index && std::isfinite(number)) value = number;
+    return end;
+  }
+
+  // Plain decimals ("-10.200") are by far the most common words; they are converted exactly
+  // from their digits, and anything longer goes through the general conversion.
+  static std::size_t parse_decimal(std::string_view line, std::size_t index, double& number) {
+    std::size_t position = index;
+    const bool negative = position < line.size() && line[position] == '-';
+    if (negative) ++position;
+    std::uint64_t mantissa = 0;
+    int digits = 0;
+    int decimals = 0;
+    bool point = false;
+    for (; position < line.size(); ++position) {
+      const char c = line[position];
+      if (c >= '0' && c <= '9') {
+        mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
+        ++digits;
+        decimals += point ? 1 : 0;
+      } else if (c == '.' && !point) {
+        point = true;
+      } else {
+        break;
+      }
+      if (digits > kExactDigits) return parse_general(line, index, number);
+    }
+    if (digits == 0) return index;
+    number = static_cast<double>(mantissa) / kPowersOfTen[static_cast<std::size_t>(decimals)];
+    if (negative) number = -number;
+    return position;
+  }
+
+  static std::size_t parse_general(std::string_view line, std::size_t index, double& number) {
     const char* first = line.data() + index;
     const char* last = line.data() + line.size();
     const auto [end, error] = std::from_chars(first, last, number, std::chars_format::fixed);
-    if (error != std::errc() || !std::isfinite(number)) return index;
-    value = number;
+    if (error != std::errc()) return index;
     return index + static_cast<std::size_t>(end - first);
   }
 

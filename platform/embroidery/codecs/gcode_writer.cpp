@@ -6,9 +6,11 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +25,8 @@ namespace {
 // Bytes of one stitch's two lines, for reserving the output once.
 constexpr std::size_t kBytesPerStitch = 40;
 constexpr std::size_t kHeaderBytes = 2048;
+// Far more than any hand-wheel calibration; it bounds the width of the Z values written.
+constexpr double kLargestZTravel = 1.0e6;
 
 // Text inside a parenthesised comment: no parentheses or line breaks, which would end it.
 std::string comment_text(std::string_view text) {
@@ -42,12 +46,53 @@ std::string field_word(std::string_view text) {
   return word;
 }
 
+// A short piece of output built in place. The longest one, a stitch's two lines, needs about
+// 60 characters: coordinates are bounded by the encoder and Z by kLargestZTravel.
+class Line {
+ public:
+  void text(std::string_view value) {
+    std::copy(value.begin(), value.end(), buffer_.begin() + size_);
+    size_ += value.size();
+  }
+
+  // Tenths of a millimetre as millimetres with three decimals, without a "-0.000".
+  void millimetres(int tenths) {
+    const long value = tenths;
+    if (value < 0) buffer_[size_++] = '-';
+    const long magnitude = std::labs(value);
+    append_result(std::to_chars(position(), end(), magnitude / 10));
+    buffer_[size_++] = '.';
+    buffer_[size_++] = static_cast<char>('0' + magnitude % 10);
+    text("00");
+  }
+
+  void number(double value, int decimals) {
+    append_result(std::to_chars(position(), end(), value, std::chars_format::fixed, decimals));
+  }
+
+  std::string_view view() const { return {buffer_.data(), size_}; }
+
+ private:
+  char* position() { return buffer_.data() + size_; }
+  char* end() { return buffer_.data() + buffer_.size(); }
+  void append_result(std::to_chars_result result) {
+    if (result.ec == std::errc()) size_ = static_cast<std::size_t>(result.ptr - buffer_.data());
+  }
+
+  std::array<char, 128> buffer_;
+  std::size_t size_ = 0;
+};
+
 class GcodeWriter {
  public:
   GcodeWriter(const Pattern& pattern, const GcodeOptions& options)
       : pattern_(pattern),
         options_(options),
-        records_(encode_stitches(pattern, {.trim = TrimStyle::Native, .stop = StopStyle::Native})) {}
+        records_(encode_stitches(pattern, {.trim = TrimStyle::Native, .stop = StopStyle::Native})) {
+    if (!std::isfinite(options.z_travel_per_stitch) || std::abs(options.z_travel_per_stitch) > kLargestZTravel) {
+      throw std::invalid_argument("G-code Z travel per stitch out of range");
+    }
+  }
 
   std::vector<std::uint8_t> write() {
     out_.reserve(kHeaderBytes + records_.size() * kBytesPerStitch);
@@ -145,41 +190,26 @@ class GcodeWriter {
     }
   }
 
+  // The hot path: both lines of a stitch are assembled on the stack and appended at once.
   void write_stitch(const EncodedRecord& record) {
-    out_ += "G0 X";
-    append_millimetres(file_x(record.x));
-    out_ += " Y";
-    append_millimetres(file_y(record.y));
-    out_ += "\nG0 Z";
+    Line line;
+    line.text("G0 X");
+    line.millimetres(file_x(record.x));
+    line.text(" Y");
+    line.millimetres(file_y(record.y));
+    line.text("\nG0 Z");
     ++stitches_;
     const double z = options_.alternate_z ? static_cast<double>(stitches_ % 2)
                                           : static_cast<double>(stitches_) * options_.z_travel_per_stitch;
-    append_number(z, 1);
-    out_ += '\n';
+    line.number(z, 1);
+    line.text("\n");
+    out_ += line.view();
   }
 
-  // Tenths of a millimetre as millimetres with three decimals, without a "-0.000".
   void append_millimetres(int tenths) {
-    const long value = tenths;
-    if (value < 0) out_ += '-';
-    const long magnitude = std::labs(value);
-    append_integer(magnitude / 10);
-    out_ += '.';
-    out_ += static_cast<char>('0' + magnitude % 10);
-    out_ += "00";
-  }
-
-  void append_integer(long value) {
-    char buffer[24];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    out_.append(buffer, result.ptr);
-  }
-
-  void append_number(double value, int decimals) {
-    char buffer[64];
-    const auto result =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
-    out_.append(buffer, result.ptr);
+    Line line;
+    line.millimetres(tenths);
+    out_ += line.view();
   }
 
   const Pattern& pattern_;
