@@ -2,6 +2,7 @@
 // even the end-marker offset can be 0), so the reader trusts only the stitch records, walked
 // from the start of the body to the end marker, and the colour table that follows the marker.
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -138,12 +139,17 @@ class XxxReader {
     cursor_.skip(kTablePrefix);
     std::array<std::uint32_t, kSlotCount> slots{};
     for (std::uint32_t& color : slots) color = cursor_.u32be() & 0xFFFFFF;
+    // A block past the last slot wraps around the table rather than inventing a colour.
+    auto slot_color = [&slots](int slot) { return slots[static_cast<std::size_t>(slot - 1) % kSlotCount]; };
+    // Unused slots hold zeros, so a file whose blocks all select zero slots stores no colours
+    // (black is 0 too, but a design sewn only in black is far rarer than a file without colours).
+    const bool has_colors = std::any_of(block_slots_.begin(), block_slots_.end(),
+                                        [&](int slot) { return slot_color(slot) != 0; });
+    if (!has_colors) return;
     pattern_.threadlist.reserve(block_slots_.size());
     for (const int slot : block_slots_) {
-      // A block past the last slot wraps around the table rather than inventing a colour.
-      const std::size_t index = static_cast<std::size_t>(slot - 1) % kSlotCount;
       PatternThread thread;
-      thread.color = slots[index];
+      thread.color = slot_color(slot);
       pattern_.threadlist.push_back(thread);
     }
   }

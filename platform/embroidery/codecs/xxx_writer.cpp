@@ -23,7 +23,7 @@ namespace {
 using namespace xxx;
 
 // Colour written for a block whose thread has no colour: the value real files use for a slot
-// nothing fills.
+// nothing fills. A table without any colour reads back as a design without colours.
 constexpr std::uint32_t kUnknownColor = 0x000000;
 
 // The encoder drops changes that come before anything is sewn, while the model still counts

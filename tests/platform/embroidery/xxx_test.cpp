@@ -329,6 +329,20 @@ TEST(XxxWriter, MoreBlocksThanSlotsSelectSlotsByColour) {
   EXPECT_TRUE(std::equal(colors.begin(), colors.begin() + 21, thread_colors(all_distinct).begin()));
 }
 
+TEST(XxxWriter, DesignWithoutColoursReadsBackWithoutColours) {
+  Pattern pattern;
+  pattern.add(10, 10);
+  pattern.add(20, 10, COLOR_CHANGE);
+  pattern.add(30, 10);
+  pattern.end();
+  const Pattern back = read_xxx(write_xxx(pattern));
+  EXPECT_EQ(count_color_changes(back), 1u);
+  EXPECT_TRUE(back.threadlist.empty());
+  // One coloured block is enough for every block to get its slot's colour, black included.
+  pattern.threadlist = {PatternThread{0x000000}, PatternThread{0x0000FF}};
+  EXPECT_EQ(thread_colors(read_xxx(write_xxx(pattern))), (std::vector<std::uint32_t>{0x000000, 0x0000FF}));
+}
+
 TEST(XxxWriter, EmptyPatternGivesAValidEmptyFile) {
   const Bytes bytes = write_xxx(Pattern{});
   EXPECT_EQ(bytes.size(), 0x100u + 4 + 92);
