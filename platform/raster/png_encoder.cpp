@@ -28,7 +28,8 @@ png_image describe(const RgbaCanvas& canvas) {
 }  // namespace
 
 std::vector<std::uint8_t> encode_png(const RgbaCanvas& canvas) {
-  if (canvas.width() == 0 || canvas.height() == 0) throw PngEncodeError("PNG needs at least one pixel");
+  if (canvas.width() == 0 || canvas.height() == 0)
+    throw PngEncodeError("PNG needs at least one pixel");
   const void* pixels = canvas.pixels().data();
   const png_int_32 row_stride = 0;  // rows are packed
   // Pictures of designs are mostly background and compress well, so a buffer of a fraction of

@@ -12,7 +12,8 @@ namespace {
 constexpr std::size_t kChannels = 4;
 
 bool all_finite(std::initializer_list<double> values) {
-  return std::all_of(values.begin(), values.end(), [](double value) { return std::isfinite(value); });
+  return std::all_of(values.begin(), values.end(),
+                     [](double value) { return std::isfinite(value); });
 }
 
 // The rows whose centres lie within [top, bottom], clipped to the canvas.
@@ -69,7 +70,8 @@ void RgbaCanvas::fill_span(int row, double left, double right, Rgba color) {
   const double last = std::min(std::floor(right - 0.5), static_cast<double>(width_) - 1);
   if (first > last) return;
   const std::size_t row_start = static_cast<std::size_t>(row) * width_;
-  for (auto column = static_cast<std::size_t>(first); column <= static_cast<std::size_t>(last); ++column) {
+  for (auto column = static_cast<std::size_t>(first); column <= static_cast<std::size_t>(last);
+       ++column) {
     const std::size_t at = (row_start + column) * kChannels;
     pixels_[at] = color.red;
     pixels_[at + 1] = color.green;

@@ -37,8 +37,8 @@ constexpr std::size_t kMinimumBytesPerStitch = 16;
 // Up to 15 digits a double holds exactly, so one division by an exact power of ten gives the
 // correctly rounded value.
 constexpr int kExactDigits = 15;
-constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                   1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                   1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
 
 bool is_ascii_letter(char c) {
   const char lower = static_cast<char>(c | 0x20);
@@ -83,7 +83,9 @@ std::optional<std::uint32_t> parse_hex_color(std::string_view word) {
 }
 
 // Writers put "None" where a field is missing.
-std::string field_text(std::string_view word) { return word == "None" ? std::string() : std::string(word); }
+std::string field_text(std::string_view word) {
+  return word == "None" ? std::string() : std::string(word);
+}
 
 // "(Thread0: #rrggbb description brand catalog)"; the description may hold spaces.
 std::optional<PatternThread> parse_thread_comment(std::string_view comment) {
@@ -172,7 +174,8 @@ class GcodeReader {
   }
 
   // Parses the number after a word's letter, allowing spaces and a plus sign before it.
-  static std::size_t read_number(std::string_view line, std::size_t index, std::optional<double>& value) {
+  static std::size_t read_number(std::string_view line, std::size_t index,
+                                 std::optional<double>& value) {
     while (index < line.size() && (line[index] == ' ' || line[index] == '\t')) ++index;
     if (index < line.size() && line[index] == '+') ++index;
     double number = 0;
@@ -357,6 +360,8 @@ Pattern read_gcode(std::span<const std::uint8_t> data, const GcodeOptions& optio
   return GcodeReader(data, options).read();
 }
 
-Pattern read_gcode(std::span<const std::uint8_t> data) { return read_gcode(data, GcodeOptions{}); }
+Pattern read_gcode(std::span<const std::uint8_t> data) {
+  return read_gcode(data, GcodeOptions{});
+}
 
 }  // namespace embroidery

@@ -89,7 +89,8 @@ class GcodeWriter {
       : pattern_(pattern),
         options_(options),
         records_(encode_stitches(pattern, {.trim = TrimStyle::Native, .stop = StopStyle::Native})) {
-    if (!std::isfinite(options.z_travel_per_stitch) || std::abs(options.z_travel_per_stitch) > kLargestZTravel) {
+    if (!std::isfinite(options.z_travel_per_stitch) ||
+        std::abs(options.z_travel_per_stitch) > kLargestZTravel) {
       throw std::invalid_argument("G-code Z travel per stitch out of range");
     }
   }
@@ -199,8 +200,9 @@ class GcodeWriter {
     line.millimetres(file_y(record.y));
     line.text("\nG0 Z");
     ++stitches_;
-    const double z = options_.alternate_z ? static_cast<double>(stitches_ % 2)
-                                          : static_cast<double>(stitches_) * options_.z_travel_per_stitch;
+    const double z = options_.alternate_z
+                         ? static_cast<double>(stitches_ % 2)
+                         : static_cast<double>(stitches_) * options_.z_travel_per_stitch;
     line.number(z, 1);
     line.text("\n");
     out_ += line.view();

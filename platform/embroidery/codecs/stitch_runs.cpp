@@ -39,7 +39,8 @@ class RunCollector {
     }
     close_run();
     runs_.block_colors.reserve(block_ + 1);
-    for (std::size_t block = 0; block <= block_; ++block) runs_.block_colors.push_back(color_of(block));
+    for (std::size_t block = 0; block <= block_; ++block)
+      runs_.block_colors.push_back(color_of(block));
     return std::move(runs_);
   }
 
@@ -83,6 +84,8 @@ class RunCollector {
 
 }  // namespace
 
-StitchRuns collect_stitch_runs(const Pattern& pattern) { return RunCollector(pattern).collect(); }
+StitchRuns collect_stitch_runs(const Pattern& pattern) {
+  return RunCollector(pattern).collect();
+}
 
 }  // namespace embroidery

@@ -28,7 +28,7 @@ struct StitchRun {
 
 struct StitchRuns {
   std::vector<RunPoint> points;
-  std::vector<StitchRun> runs;  // in sewing order
+  std::vector<StitchRun> runs;              // in sewing order
   std::vector<std::uint32_t> block_colors;  // 0xRRGGBB per block that has a run or not
   Bounds bounds;  // of every record up to the first END, as pattern_bounds spans them
 };

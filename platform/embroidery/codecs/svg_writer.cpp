@@ -64,7 +64,8 @@ std::string hex_color(std::uint32_t color) {
 
 class SvgWriter {
  public:
-  explicit SvgWriter(const Pattern& pattern) : pattern_(pattern), runs_(collect_stitch_runs(pattern)) {}
+  explicit SvgWriter(const Pattern& pattern)
+      : pattern_(pattern), runs_(collect_stitch_runs(pattern)) {}
 
   std::vector<std::uint8_t> write() {
     out_.reserve(512 + runs_.points.size() * 16);
@@ -147,6 +148,8 @@ class SvgWriter {
 
 }  // namespace
 
-std::vector<std::uint8_t> write_svg(const Pattern& pattern) { return SvgWriter(pattern).write(); }
+std::vector<std::uint8_t> write_svg(const Pattern& pattern) {
+  return SvgWriter(pattern).write();
+}
 
 }  // namespace embroidery

@@ -43,7 +43,7 @@ constexpr std::uint8_t kEndMarkerTail[2] = {0x02, 0x14};
 
 constexpr std::size_t kSlotCount = 21;
 constexpr int kHighestSelectableSlot = kLastSlotSelect - kNextSlot;  // 15
-constexpr std::size_t kTablePrefix = 2;  // 00 00 before the slots
+constexpr std::size_t kTablePrefix = 2;                              // 00 00 before the slots
 // After the slots: one 00 FF FF FF entry and 00 01.
 constexpr std::uint32_t kTableTrailerColor = 0xFFFFFF;
 constexpr std::uint16_t kTableEnd = 0x0001;

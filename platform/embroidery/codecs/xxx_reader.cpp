@@ -140,7 +140,9 @@ class XxxReader {
     std::array<std::uint32_t, kSlotCount> slots{};
     for (std::uint32_t& color : slots) color = cursor_.u32be() & 0xFFFFFF;
     // A block past the last slot wraps around the table rather than inventing a colour.
-    auto slot_color = [&slots](int slot) { return slots[static_cast<std::size_t>(slot - 1) % kSlotCount]; };
+    auto slot_color = [&slots](int slot) {
+      return slots[static_cast<std::size_t>(slot - 1) % kSlotCount];
+    };
     // Unused slots hold zeros, so a file whose blocks all select zero slots stores no colours
     // (black is 0 too, but a design sewn only in black is far rarer than a file without colours).
     const bool has_colors = std::any_of(block_slots_.begin(), block_slots_.end(),
@@ -167,6 +169,8 @@ class XxxReader {
 
 }  // namespace
 
-Pattern read_xxx(std::span<const std::uint8_t> data) { return XxxReader(data).read(); }
+Pattern read_xxx(std::span<const std::uint8_t> data) {
+  return XxxReader(data).read();
+}
 
 }  // namespace embroidery

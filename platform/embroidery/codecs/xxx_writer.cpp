@@ -82,9 +82,8 @@ class SlotAllocator {
       if (target != current + 1 && target > kHighestSelectableSlot) {
         target = nearest_reachable(colors[block], current);
       }
-      plan_.change_codes.push_back(target == current + 1
-                                       ? kNextSlot
-                                       : static_cast<std::uint8_t>(kNextSlot + target));
+      plan_.change_codes.push_back(
+          target == current + 1 ? kNextSlot : static_cast<std::uint8_t>(kNextSlot + target));
       current = target;
     }
     return std::move(plan_);
@@ -136,7 +135,8 @@ std::int16_t clamp_s16(long value) {
 }
 
 std::uint16_t clamp_u16(long value) {
-  return static_cast<std::uint16_t>(std::clamp<long>(value, 0, std::numeric_limits<std::uint16_t>::max()));
+  return static_cast<std::uint16_t>(
+      std::clamp<long>(value, 0, std::numeric_limits<std::uint16_t>::max()));
 }
 
 bool fits_short(const EncodedRecord& record) {
@@ -250,6 +250,8 @@ class XxxWriter {
 
 }  // namespace
 
-std::vector<std::uint8_t> write_xxx(const Pattern& pattern) { return XxxWriter(pattern).write(); }
+std::vector<std::uint8_t> write_xxx(const Pattern& pattern) {
+  return XxxWriter(pattern).write();
+}
 
 }  // namespace embroidery

@@ -14,8 +14,12 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-Bytes bytes_of(std::string_view text) { return Bytes(text.begin(), text.end()); }
-std::string text_of(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
+Bytes bytes_of(std::string_view text) {
+  return Bytes(text.begin(), text.end());
+}
+std::string text_of(const Bytes& bytes) {
+  return std::string(bytes.begin(), bytes.end());
+}
 
 // The number after "(NAME: " in a file's comment header.
 double header_value(const std::string& text, const std::string& name) {
@@ -26,7 +30,8 @@ double header_value(const std::string& text, const std::string& name) {
 
 std::size_t occurrences(const std::string& text, std::string_view needle) {
   std::size_t count = 0;
-  for (std::size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1)) ++count;
+  for (std::size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1))
+    ++count;
   return count;
 }
 
@@ -79,7 +84,8 @@ TEST(GcodeSamples, DefaultAxisFlipsMatchTheSameDesignsInDst) {
   };
   for (const Case& sample : cases) {
     SCOPED_TRACE(sample.gcode);
-    const Bounds bounds = pattern_bounds(read_as("GCODE", std::string(SAMPLES_DIR) + "/GCODE/" + sample.gcode));
+    const Bounds bounds =
+        pattern_bounds(read_as("GCODE", std::string(SAMPLES_DIR) + "/GCODE/" + sample.gcode));
     EXPECT_NEAR(bounds.min_x, sample.dst.min_x, 1.0);
     EXPECT_NEAR(bounds.min_y, sample.dst.min_y, 1.0);
     EXPECT_NEAR(bounds.max_x, sample.dst.max_x, 1.0);
@@ -104,25 +110,38 @@ TEST(GcodeReader, ReadsTheDialectsInUse) {
   };
   const Case cases[] = {
       {"move then needle cycle", "G0 X1 Y2\nG0 Z1\n", {{STITCH, -10, -20}}},
-      {"CRLF and pause", "G0 X1 Y2\r\nG0 Z1\r\nM00\r\nG0 X2 Y2\r\nG0 Z2\r\n",
+      {"CRLF and pause",
+       "G0 X1 Y2\r\nG0 Z1\r\nM00\r\nG0 X2 Y2\r\nG0 Z2\r\n",
        {{STITCH, -10, -20}, {COLOR_CHANGE, -10, -20}, {STITCH, -20, -20}}},
       {"CR only", "G0 X1 Y2\rG0 Z1\rG0 X1 Y3\rG0 Z2", {{STITCH, -10, -20}, {STITCH, -10, -30}}},
       {"comments", "G0 X1 (X9 Y9) Y2 ; X7 Y7\n(Z5)\nG0 Z1\n", {{STITCH, -10, -20}}},
       {"lower case, spaces and plus", "g0 x 1.5 y +2\ng0 z1\n", {{STITCH, -15, -20}}},
       {"block delete", "/G0 X1 Y1\nG0 Z1\n", {{STITCH, -10, -10}}},
       {"modal motion", "G1 X1 Y1\nZ1\nX2 Y2\nZ2\n", {{STITCH, -10, -10}, {STITCH, -20, -20}}},
-      {"one axis keeps the other", "G0 X1 Y1\nG0 Z1\nG0 X3\nG0 Z2\n", {{STITCH, -10, -10}, {STITCH, -30, -10}}},
-      {"relative", "G91\nG0 X1 Y1\nG0 Z1\nG0 X1 Y-1\nG0 Z1\n", {{STITCH, -10, -10}, {STITCH, -20, 0}}},
+      {"one axis keeps the other",
+       "G0 X1 Y1\nG0 Z1\nG0 X3\nG0 Z2\n",
+       {{STITCH, -10, -10}, {STITCH, -30, -10}}},
+      {"relative",
+       "G91\nG0 X1 Y1\nG0 Z1\nG0 X1 Y-1\nG0 Z1\n",
+       {{STITCH, -10, -10}, {STITCH, -20, 0}}},
       {"inches", "G20\nG0 X1 Y0.5\nG0 Z1\n", {{STITCH, -254, -127}}},
-      {"move without a cycle is a jump", "G0 X1 Y1\nG0 X2 Y2\nG0 Z1\n", {{JUMP, -10, -10}, {STITCH, -20, -20}}},
-      {"without any Z every move sews", "G1 X1 Y1\nG1 X2 Y2\nG1 X3 Y3\n",
+      {"move without a cycle is a jump",
+       "G0 X1 Y1\nG0 X2 Y2\nG0 Z1\n",
+       {{JUMP, -10, -10}, {STITCH, -20, -20}}},
+      {"without any Z every move sews",
+       "G1 X1 Y1\nG1 X2 Y2\nG1 X3 Y3\n",
        {{STITCH, -10, -10}, {STITCH, -20, -20}, {STITCH, -30, -30}}},
       {"return before the end is dropped, nothing after it read",
-       "G0 X0.0 Y0.0\nG0 X1 Y1\nG0 Z1\nG0 X0 Y0\nM30\nG0 X5 Y5\nG0 Z2\n", {{STITCH, -10, -10}}},
-      {"homing is no move", "G0 X1 Y1\nG0 Z1\nG28 X0 Y0\nG0 X2 Y2\nG0 Z2\n", {{STITCH, -10, -10}, {STITCH, -20, -20}}},
-      {"optional stop and program end", "G0 X1 Y1 Z1\nM01\nG0 X2 Y2 Z2\nM02\nG0 X3 Y3 Z3\n",
+       "G0 X0.0 Y0.0\nG0 X1 Y1\nG0 Z1\nG0 X0 Y0\nM30\nG0 X5 Y5\nG0 Z2\n",
+       {{STITCH, -10, -10}}},
+      {"homing is no move",
+       "G0 X1 Y1\nG0 Z1\nG28 X0 Y0\nG0 X2 Y2\nG0 Z2\n",
+       {{STITCH, -10, -10}, {STITCH, -20, -20}}},
+      {"optional stop and program end",
+       "G0 X1 Y1 Z1\nM01\nG0 X2 Y2 Z2\nM02\nG0 X3 Y3 Z3\n",
        {{STITCH, -10, -10}, {COLOR_CHANGE, -10, -10}, {STITCH, -20, -20}}},
-      {"absurd coordinates are ignored", "G0 X1 Y1\nG0 Z1\nG0 X99999999999999999 Y1\nG0 Z2\n",
+      {"absurd coordinates are ignored",
+       "G0 X1 Y1\nG0 Z1\nG0 X99999999999999999 Y1\nG0 Z2\n",
        {{STITCH, -10, -10}}},
   };
   for (const Case& test_case : cases) {
@@ -134,7 +153,8 @@ TEST(GcodeReader, ReadsTheDialectsInUse) {
 }
 
 TEST(GcodeReader, FlipOptionsAreUndone) {
-  const Pattern pattern = read_gcode(bytes_of("G0 X1 Y2\nG0 Z1\n"), GcodeOptions{.flip_x = false, .flip_y = true});
+  const Pattern pattern =
+      read_gcode(bytes_of("G0 X1 Y2\nG0 Z1\n"), GcodeOptions{.flip_x = false, .flip_y = true});
   EXPECT_EQ(records_of(pattern), (std::vector<Record>{{STITCH, 10, -20}}));
 }
 
@@ -199,8 +219,11 @@ TEST(GcodeWriter, WritesHeaderPreambleAndOneMoveAndCyclePerStitch) {
 
 TEST(GcodeWriter, RoundTripKeepsSewnStitchesChangesThreadsAndName) {
   const Pattern back = read_gcode(write_gcode(demo_pattern()));
-  const std::vector<Record> expected = {
-      {STITCH, 100, 50}, {STITCH, 102, 57}, {STITCH, -5, 0}, {COLOR_CHANGE, -5, 0}, {STITCH, 10, -20}};
+  const std::vector<Record> expected = {{STITCH, 100, 50},
+                                        {STITCH, 102, 57},
+                                        {STITCH, -5, 0},
+                                        {COLOR_CHANGE, -5, 0},
+                                        {STITCH, 10, -20}};
   EXPECT_EQ(records_of(back), expected);
   EXPECT_EQ(back.metadata.at("name"), "Demo");
   ASSERT_EQ(back.threadlist.size(), 2u);
@@ -225,10 +248,10 @@ TEST(GcodeWriter, OptionsChooseAxesAndZConvention) {
             std::string::npos)
       << text;
   const Pattern back = read_gcode(bytes_of(text), options);
-  EXPECT_EQ(records_of(back), (std::vector<Record>{{STITCH, 100, 200},
-                                                   {STITCH, 110, 200},
-                                                   {COLOR_CHANGE, 110, 200},
-                                                   {STITCH, 130, 200}}));
+  EXPECT_EQ(
+      records_of(back),
+      (std::vector<Record>{
+          {STITCH, 100, 200}, {STITCH, 110, 200}, {COLOR_CHANGE, 110, 200}, {STITCH, 130, 200}}));
 }
 
 TEST(GcodeWriter, EmptyPatternGivesAnEmptyProgram) {

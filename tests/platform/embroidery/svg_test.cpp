@@ -27,7 +27,8 @@ std::string attribute(const std::string& text, const std::string& name, std::siz
 
 std::vector<std::size_t> path_positions(const std::string& text) {
   std::vector<std::size_t> positions;
-  for (std::size_t at = text.find("<path"); at != std::string::npos; at = text.find("<path", at + 1)) {
+  for (std::size_t at = text.find("<path"); at != std::string::npos;
+       at = text.find("<path", at + 1)) {
     positions.push_back(at);
   }
   return positions;
@@ -91,7 +92,8 @@ TEST(SvgWriter, ViewBoxAndSizeAreTheDesignInMillimetres) {
 TEST(SvgWriter, NameIsEscapedIntoTheTitle) {
   Pattern pattern = three_blocks();
   pattern.metadata["name"] = "Tom & \"Jerry\" <3";
-  EXPECT_NE(svg_of(pattern).find("<title>Tom &amp; &quot;Jerry&quot; &lt;3</title>"), std::string::npos);
+  EXPECT_NE(svg_of(pattern).find("<title>Tom &amp; &quot;Jerry&quot; &lt;3</title>"),
+            std::string::npos);
 }
 
 TEST(SvgWriter, EmptyAndHostileDesignsGiveValidFiniteDocuments) {

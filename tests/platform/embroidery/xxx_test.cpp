@@ -12,20 +12,28 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-Bytes sample(const std::string& name) { return read_file_bytes(std::string(SAMPLES_DIR) + "/XXX/" + name); }
+Bytes sample(const std::string& name) {
+  return read_file_bytes(std::string(SAMPLES_DIR) + "/XXX/" + name);
+}
 
 std::uint32_t u32le_at(const Bytes& bytes, std::size_t at) {
-  return bytes.at(at) | bytes.at(at + 1) << 8 | bytes.at(at + 2) << 16 | std::uint32_t{bytes.at(at + 3)} << 24;
+  return bytes.at(at) | bytes.at(at + 1) << 8 | bytes.at(at + 2) << 16 |
+         std::uint32_t{bytes.at(at + 3)} << 24;
 }
-int u16le_at(const Bytes& bytes, std::size_t at) { return bytes.at(at) | bytes.at(at + 1) << 8; }
-int s16le_at(const Bytes& bytes, std::size_t at) { return static_cast<std::int16_t>(u16le_at(bytes, at)); }
+int u16le_at(const Bytes& bytes, std::size_t at) {
+  return bytes.at(at) | bytes.at(at + 1) << 8;
+}
+int s16le_at(const Bytes& bytes, std::size_t at) {
+  return static_cast<std::int16_t>(u16le_at(bytes, at));
+}
 
 // The colour table as the file stores it: 21 slots `00 R G B` after the marker and `00 00`.
 std::vector<std::uint32_t> table_slots(const Bytes& bytes, std::size_t marker) {
   std::vector<std::uint32_t> slots;
   for (std::size_t slot = 0; slot < 21; ++slot) {
     const std::size_t at = marker + 6 + 4 * slot;
-    slots.push_back(std::uint32_t{bytes.at(at + 1)} << 16 | bytes.at(at + 2) << 8 | bytes.at(at + 3));
+    slots.push_back(std::uint32_t{bytes.at(at + 1)} << 16 | bytes.at(at + 2) << 8 |
+                    bytes.at(at + 3));
   }
   return slots;
 }
@@ -39,7 +47,8 @@ std::size_t find_marker(const Bytes& bytes) {
 
 std::vector<std::uint32_t> thread_colors(const Pattern& pattern) {
   std::vector<std::uint32_t> colors;
-  for (const PatternThread& thread : pattern.threadlist) colors.push_back(thread.color.value_or(0xDEAD));
+  for (const PatternThread& thread : pattern.threadlist)
+    colors.push_back(thread.color.value_or(0xDEAD));
   return colors;
 }
 
@@ -71,7 +80,8 @@ void append_table(Bytes& bytes, std::initializer_list<std::uint32_t> colors) {
   bytes.insert(bytes.end(), {0x7F, 0x7F, 0x02, 0x14, 0x00, 0x00});
   std::size_t slot = 0;
   for (const std::uint32_t color : colors) {
-    bytes.insert(bytes.end(), {0, std::uint8_t(color >> 16), std::uint8_t(color >> 8), std::uint8_t(color)});
+    bytes.insert(bytes.end(),
+                 {0, std::uint8_t(color >> 16), std::uint8_t(color >> 8), std::uint8_t(color)});
     ++slot;
   }
   for (; slot < 21; ++slot) bytes.insert(bytes.end(), {0, 0, 0, 0});
@@ -166,9 +176,10 @@ TEST(XxxReader, DecodesEveryRecordFormWithYFlipped) {
   append_table(bytes, {0x110000, 0x220000, 0x330000});
   const Pattern pattern = read_xxx(bytes);
   const std::vector<Record> expected = {
-      {STITCH, 10, -20},  {STITCH, 0, 0},       {STITCH, 300, 200}, {JUMP, -700, -800},
-      {JUMP, -695, -795}, {TRIM, -695, -795},   {COLOR_CHANGE, -695, -795},
-      {STITCH, -695, -795}, {COLOR_CHANGE, -695, -795}, {STITCH, -694, -796},
+      {STITCH, 10, -20},          {STITCH, 0, 0},       {STITCH, 300, 200},
+      {JUMP, -700, -800},         {JUMP, -695, -795},   {TRIM, -695, -795},
+      {COLOR_CHANGE, -695, -795}, {STITCH, -695, -795}, {COLOR_CHANGE, -695, -795},
+      {STITCH, -694, -796},
   };
   EXPECT_EQ(records_of(pattern), expected);
   EXPECT_EQ(thread_colors(pattern), (std::vector<std::uint32_t>{0x110000, 0x220000, 0x330000}));
@@ -176,7 +187,8 @@ TEST(XxxReader, DecodesEveryRecordFormWithYFlipped) {
 
 TEST(XxxReader, RecordsMayStartAtTheEndOffsetField) {
   // One writer omits the end offset; its first record, a jump, sits at 0xFC.
-  const std::initializer_list<std::uint8_t> records = {0x7F, 0x01, 0x28, 0xD8, 0x0A, 0x0A, 0x7F, 0x18, 0x00, 0x00};
+  const std::initializer_list<std::uint8_t> records = {0x7F, 0x01, 0x28, 0xD8, 0x0A,
+                                                       0x0A, 0x7F, 0x18, 0x00, 0x00};
   Bytes shifted(0xFC, 0);
   shifted.insert(shifted.end(), records);
   append_table(shifted, {0x123456});
@@ -238,8 +250,8 @@ TEST(XxxWriter, RoundTripKeepsStitchesTrimsChangesAndColours) {
   Pattern pattern;
   pattern.add(0, 0, JUMP);
   pattern.add(3, 4);
-  pattern.add(127, -120);  // just past the short form on x
-  pattern.add(127, 4);     // exactly the short limit on y
+  pattern.add(127, -120);    // just past the short form on x
+  pattern.add(127, 4);       // exactly the short limit on y
   pattern.add(-2000, 5000);  // a long stitch stays one stitch
   pattern.add(-2000, 5000, TRIM);
   pattern.add(40000, -40000, JUMP);  // beyond an s16: split
@@ -263,15 +275,16 @@ TEST(XxxWriter, RoundTripKeepsStitchesTrimsChangesAndColours) {
 
 TEST(XxxWriter, UsesShortFormsUpTo124AndLongFormsBeyond) {
   Pattern pattern;
-  pattern.add(124, -124);          // short stitch: 7C 7C (y up)
-  pattern.add(249, -124);          // +125: long stitch
-  pattern.add(125, 0, JUMP);       // jump −124, down 124: 7F 01 84 84
-  pattern.add(0, 0, JUMP);         // jump −125: long jump
+  pattern.add(124, -124);     // short stitch: 7C 7C (y up)
+  pattern.add(249, -124);     // +125: long stitch
+  pattern.add(125, 0, JUMP);  // jump −124, down 124: 7F 01 84 84
+  pattern.add(0, 0, JUMP);    // jump −125: long jump
   pattern.end();
   const Bytes bytes = write_xxx(pattern);
   const Bytes expected_body = {0x7C, 0x7C, 0x7D, 0x7D, 0x00, 0x00, 0x00, 0x7F, 0x01,
                                0x84, 0x84, 0x7E, 0x83, 0xFF, 0x00, 0x00, 0x7F, 0x7F};
-  EXPECT_EQ(Bytes(bytes.begin() + 0x100, bytes.begin() + 0x100 + expected_body.size()), expected_body);
+  EXPECT_EQ(Bytes(bytes.begin() + 0x100, bytes.begin() + 0x100 + expected_body.size()),
+            expected_body);
 }
 
 TEST(XxxWriter, HeaderAndTableFollowTheLayout) {
@@ -312,7 +325,8 @@ TEST(XxxWriter, MoreBlocksThanSlotsSelectSlotsByColour) {
       pattern->add(block * 10 + 5, 5);
     }
     many_repeats.threadlist.push_back(PatternThread{palette[block % 4]});
-    all_distinct.threadlist.push_back(PatternThread{static_cast<std::uint32_t>(0x010203 * (block + 1))});
+    all_distinct.threadlist.push_back(
+        PatternThread{static_cast<std::uint32_t>(0x010203 * (block + 1))});
   }
   many_repeats.end();
   all_distinct.end();
@@ -340,7 +354,8 @@ TEST(XxxWriter, DesignWithoutColoursReadsBackWithoutColours) {
   EXPECT_TRUE(back.threadlist.empty());
   // One coloured block is enough for every block to get its slot's colour, black included.
   pattern.threadlist = {PatternThread{0x000000}, PatternThread{0x0000FF}};
-  EXPECT_EQ(thread_colors(read_xxx(write_xxx(pattern))), (std::vector<std::uint32_t>{0x000000, 0x0000FF}));
+  EXPECT_EQ(thread_colors(read_xxx(write_xxx(pattern))),
+            (std::vector<std::uint32_t>{0x000000, 0x0000FF}));
 }
 
 TEST(XxxWriter, EmptyPatternGivesAValidEmptyFile) {
