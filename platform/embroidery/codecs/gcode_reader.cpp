@@ -1,10 +1,367 @@
+// Embroidery G-code reader. An X/Y move is a stitch when a needle cycle (a Z move) follows it
+// before the next move; a move with no cycle is a frame move (a jump), and the move straight
+// before the program end is the return to the origin, which is dropped. A file without any Z
+// move sews through some other trigger, so there every X/Y move is a stitch. Trims cannot be
+// recovered: the writers of this format leave them out.
+//
+// The file is text, read through a std::string_view over the buffer: every access goes through
+// the view's size, so nothing is read past the end.
+
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "platform/embroidery/codecs/codecs.h"
+#include "platform/embroidery/codecs/gcode_options.h"
 #include "platform/embroidery/format_table.h"
 
 namespace embroidery {
+namespace {
 
-Pattern read_gcode(std::span<const std::uint8_t>) {
-  throw UnsupportedFormatError("GCODE files cannot be read yet");
+constexpr double kTenthsPerMillimetre = 10;
+constexpr double kTenthsPerInch = 254;
+// Coordinates are written with three decimals; rounding to a thousandth of a model unit removes
+// the binary noise of the decimal conversion without touching anything the file can express.
+constexpr double kCoordinateResolution = 1000;
+// Far beyond any embroidery frame; larger values are garbage and are ignored.
+constexpr double kLargestCoordinate = 1.0e9;
+// Every stitch takes at least a short move line and a Z line.
+constexpr std::size_t kMinimumBytesPerStitch = 16;
+
+// Up to 15 digits a double holds exactly, so one division by an exact power of ten gives the
+// correctly rounded value.
+constexpr int kExactDigits = 15;
+constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                   1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
+bool is_ascii_letter(char c) {
+  const char lower = static_cast<char>(c | 0x20);
+  return lower >= 'a' && lower <= 'z';
+}
+
+std::string_view trim_spaces(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return {};
+  const std::size_t last = text.find_last_not_of(" \t");
+  return text.substr(first, last - first + 1);
+}
+
+bool starts_with_ignoring_case(std::string_view text, std::string_view prefix) {
+  if (text.size() < prefix.size()) return false;
+  for (std::size_t index = 0; index < prefix.size(); ++index) {
+    if (std::tolower(static_cast<unsigned char>(text[index])) != prefix[index]) return false;
+  }
+  return true;
+}
+
+std::vector<std::string_view> split_words(std::string_view text) {
+  std::vector<std::string_view> words;
+  std::size_t position = 0;
+  while (position < text.size()) {
+    const std::size_t start = text.find_first_not_of(" \t", position);
+    if (start == std::string_view::npos) break;
+    std::size_t end = text.find_first_of(" \t", start);
+    if (end == std::string_view::npos) end = text.size();
+    words.push_back(text.substr(start, end - start));
+    position = end;
+  }
+  return words;
+}
+
+std::optional<std::uint32_t> parse_hex_color(std::string_view word) {
+  if (word.size() != 7 || word[0] != '#') return std::nullopt;
+  std::uint32_t color = 0;
+  const auto [end, error] = std::from_chars(word.data() + 1, word.data() + word.size(), color, 16);
+  if (error != std::errc() || end != word.data() + word.size()) return std::nullopt;
+  return color;
+}
+
+// Writers put "None" where a field is missing.
+std::string field_text(std::string_view word) {
+  return word == "None" ? std::string() : std::string(word);
+}
+
+// "(Thread0: #rrggbb description brand catalog)"; the description may hold spaces.
+std::optional<PatternThread> parse_thread_comment(std::string_view comment) {
+  if (!starts_with_ignoring_case(comment, "thread")) return std::nullopt;
+  const std::size_t colon = comment.find(':');
+  if (colon == std::string_view::npos) return std::nullopt;
+  std::vector<std::string_view> words = split_words(comment.substr(colon + 1));
+  // The colour comes first; anything else ("THREAD_COUNT: 9") is no thread line.
+  if (words.empty()) return std::nullopt;
+  PatternThread thread;
+  thread.color = parse_hex_color(words.front());
+  if (!thread.color && words.front() != "None") return std::nullopt;
+  words.erase(words.begin());
+  if (words.size() >= 2) {
+    thread.catalog_number = field_text(words.back());
+    words.pop_back();
+    thread.brand = field_text(words.back());
+    words.pop_back();
+  }
+  std::string description;
+  for (const std::string_view word : words) {
+    if (!description.empty()) description += ' ';
+    description += word;
+  }
+  thread.description = field_text(description);
+  return thread;
+}
+
+// The words of one line that this reader acts on.
+struct LineWords {
+  std::optional<double> x, y;
+  bool z = false;
+  std::optional<double> m;
+  bool recognised = false;
+};
+
+class GcodeReader {
+ public:
+  GcodeReader(std::span<const std::uint8_t> data, const GcodeOptions& options)
+      : text_(reinterpret_cast<const char*>(data.data()), data.size()), options_(options) {}
+
+  Pattern read() {
+    pattern_.stitches.reserve(text_.size() / kMinimumBytesPerStitch + 1);
+    std::size_t start = 0;
+    while (start < text_.size() && !ended_) {
+      std::size_t end = start;
+      while (end < text_.size() && text_[end] != '\n' && text_[end] != '\r') ++end;
+      read_line(text_.substr(start, end - start));
+      start = end + 1;
+    }
+    if (!ended_) flush_pending_as_jump();
+    if (!recognised_ && pattern_.threadlist.empty()) {
+      throw DesignReadError("not a G-code file: no G-code commands found");
+    }
+    if (pattern_.stitches.empty() && !ended_) throw DesignReadError("G-code file has no moves");
+    if (!saw_needle_cycle_) sew_every_move();
+    pattern_.end();
+    return std::move(pattern_);
+  }
+
+ private:
+  void read_line(std::string_view line) {
+    LineWords words;
+    bool axis_words_move = true;
+    std::size_t index = 0;
+    while (index < line.size()) {
+      const char c = line[index];
+      if (c == '(') {
+        const std::size_t close = line.find(')', index);
+        const std::size_t stop = close == std::string_view::npos ? line.size() : close;
+        read_comment(line.substr(index + 1, stop - index - 1));
+        index = stop + 1;
+      } else if (c == ';') {
+        read_comment(line.substr(index + 1));
+        break;
+      } else if (is_ascii_letter(c)) {
+        const char letter = static_cast<char>(c & ~0x20);  // upper case
+        std::optional<double> value;
+        index = read_number(line, index + 1, value);
+        if (value) axis_words_move &= take_word(letter, *value, words);
+      } else {
+        ++index;  // spaces, a leading block-delete slash and anything unknown
+      }
+    }
+    apply(words, axis_words_move);
+  }
+
+  // Parses the number after a word's letter, allowing spaces and a plus sign before it.
+  static std::size_t read_number(std::string_view line, std::size_t index,
+                                 std::optional<double>& value) {
+    while (index < line.size() && (line[index] == ' ' || line[index] == '\t')) ++index;
+    if (index < line.size() && line[index] == '+') ++index;
+    double number = 0;
+    const std::size_t end = parse_decimal(line, index, number);
+    if (end != index && std::isfinite(number)) value = number;
+    return end;
+  }
+
+  // Plain decimals ("-10.200") are by far the most common words; they are converted exactly
+  // from their digits, and anything longer goes through the general conversion.
+  static std::size_t parse_decimal(std::string_view line, std::size_t index, double& number) {
+    std::size_t position = index;
+    const bool negative = position < line.size() && line[position] == '-';
+    if (negative) ++position;
+    std::uint64_t mantissa = 0;
+    int digits = 0;
+    int decimals = 0;
+    bool point = false;
+    for (; position < line.size(); ++position) {
+      const char c = line[position];
+      if (c >= '0' && c <= '9') {
+        mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
+        ++digits;
+        decimals += point ? 1 : 0;
+      } else if (c == '.' && !point) {
+        point = true;
+      } else {
+        break;
+      }
+      if (digits > kExactDigits) return parse_general(line, index, number);
+    }
+    if (digits == 0) return index;
+    number = static_cast<double>(mantissa) / kPowersOfTen[static_cast<std::size_t>(decimals)];
+    if (negative) number = -number;
+    return position;
+  }
+
+  static std::size_t parse_general(std::string_view line, std::size_t index, double& number) {
+    const char* first = line.data() + index;
+    const char* last = line.data() + line.size();
+    const auto [end, error] = std::from_chars(first, last, number, std::chars_format::fixed);
+    if (error != std::errc()) return index;
+    return index + static_cast<std::size_t>(end - first);
+  }
+
+  // False when the line's axis words are not a move (dwell, homing, setting the origin).
+  bool take_word(char letter, double value, LineWords& words) {
+    switch (letter) {
+      case 'G':
+        words.recognised = true;
+        return take_g_code(value);
+      case 'M':
+        words.recognised = true;
+        words.m = value;
+        return true;
+      case 'X':
+        words.x = value;
+        return true;
+      case 'Y':
+        words.y = value;
+        return true;
+      case 'Z':
+        words.z = true;
+        return true;
+      default:
+        return true;
+    }
+  }
+
+  bool take_g_code(double code) {
+    if (code == 0 || code == 1) {
+      motion_ = true;
+    } else if (code == 20 || code == 70) {
+      scale_ = kTenthsPerInch;
+    } else if (code == 21 || code == 71) {
+      scale_ = kTenthsPerMillimetre;
+    } else if (code == 90) {
+      relative_ = false;
+    } else if (code == 91) {
+      relative_ = true;
+    } else if (code == 4 || code == 10 || code == 28 || code == 30 || code == 92) {
+      return false;
+    } else if (code == 2 || code == 3 || code == 80 || (code >= 38 && code < 39)) {
+      motion_ = false;  // arcs, probing or no motion at all: nothing an embroidery writer emits
+    }
+    return true;
+  }
+
+  void apply(const LineWords& words, bool axis_words_move) {
+    recognised_ |= words.recognised || words.x || words.y || words.z;
+    if (axis_words_move && motion_ && (words.x || words.y)) move_to(words);
+    if (axis_words_move && words.z) needle_cycle();
+    if (words.m) apply_m_code(*words.m);
+  }
+
+  void move_to(const LineWords& words) {
+    double x = commanded_x_;
+    double y = commanded_y_;
+    if (words.x) x = coordinate(*words.x, options_.flip_x, relative_ ? commanded_x_ : 0);
+    if (words.y) y = coordinate(*words.y, options_.flip_y, relative_ ? commanded_y_ : 0);
+    if (std::abs(x) > kLargestCoordinate || std::abs(y) > kLargestCoordinate) return;
+    flush_pending_as_jump();
+    commanded_x_ = x;
+    commanded_y_ = y;
+    pending_ = true;
+  }
+
+  double coordinate(double value, bool flip, double base) const {
+    const double units = (flip ? -value : value) * scale_;
+    return base + std::nearbyint(units * kCoordinateResolution) / kCoordinateResolution;
+  }
+
+  void needle_cycle() {
+    saw_needle_cycle_ = true;
+    if (!pending_) return;
+    emit(STITCH);
+  }
+
+  void apply_m_code(double code) {
+    if (code == 0 || code == 1) {
+      flush_pending_as_jump();
+      pattern_.add(x_, y_, COLOR_CHANGE);
+    } else if (code == 2 || code == 30) {
+      pending_ = false;  // the return to the origin before the end sews nothing
+      ended_ = true;
+    }
+  }
+
+  // A move that no needle cycle followed; one that goes nowhere is left out.
+  void flush_pending_as_jump() {
+    if (!pending_) return;
+    if (commanded_x_ == x_ && commanded_y_ == y_) {
+      pending_ = false;
+      return;
+    }
+    emit(JUMP);
+  }
+
+  void emit(int command) {
+    x_ = commanded_x_;
+    y_ = commanded_y_;
+    pattern_.add(x_, y_, command);
+    pending_ = false;
+  }
+
+  void sew_every_move() {
+    for (Stitch& stitch : pattern_.stitches) {
+      if (stitch.command == JUMP) stitch.command = STITCH;
+    }
+  }
+
+  void read_comment(std::string_view comment) {
+    const std::string_view text = trim_spaces(comment);
+    if (starts_with_ignoring_case(text, "name:")) {
+      pattern_.metadata["name"] = std::string(trim_spaces(text.substr(5)));
+      return;
+    }
+    if (std::optional<PatternThread> thread = parse_thread_comment(text)) {
+      pattern_.threadlist.push_back(std::move(*thread));
+    }
+  }
+
+  std::string_view text_;
+  const GcodeOptions& options_;
+  Pattern pattern_;
+  double scale_ = kTenthsPerMillimetre;
+  bool relative_ = false;
+  bool motion_ = true;
+  double x_ = 0;  // where the last record left the needle
+  double y_ = 0;
+  double commanded_x_ = 0;  // where the frame was last sent
+  double commanded_y_ = 0;
+  bool pending_ = false;  // a move waits for its needle cycle
+  bool saw_needle_cycle_ = false;
+  bool recognised_ = false;
+  bool ended_ = false;
+};
+
+}  // namespace
+
+Pattern read_gcode(std::span<const std::uint8_t> data, const GcodeOptions& options) {
+  return GcodeReader(data, options).read();
+}
+
+Pattern read_gcode(std::span<const std::uint8_t> data) {
+  return read_gcode(data, GcodeOptions{});
 }
 
 }  // namespace embroidery

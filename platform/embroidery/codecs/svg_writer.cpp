@@ -1,10 +1,155 @@
+// SVG picture of a design at true size: coordinates in millimetres, the viewBox spanning the
+// design, and one path per colour block (a new move-to at every stitch run) stroked in the
+// block's thread colour. Jumps and trims are not drawn.
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "platform/embroidery/codecs/codecs.h"
-#include "platform/embroidery/format_table.h"
+#include "platform/embroidery/codecs/stitch_runs.h"
 
 namespace embroidery {
+namespace {
 
-std::vector<std::uint8_t> write_svg(const Pattern&) {
-  throw UnsupportedFormatError("SVG files cannot be written yet");
+constexpr double kMillimetresPerUnit = 0.1;
+// Roughly a thread's width.
+constexpr double kStrokeWidthMm = 0.3;
+// Half a stroke around the design, so that strokes along its edges are not cut off.
+constexpr double kMarginMm = kStrokeWidthMm / 2;
+// Coordinates keep a thousandth of a millimetre; model units are tenths.
+constexpr double kDecimalsScale = 1000;
+
+void append_number(std::string& out, double value) {
+  // Adding zero turns a rounded -0 into 0.
+  const double rounded = std::round(value * kDecimalsScale) / kDecimalsScale + 0.0;
+  char buffer[32];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, rounded);
+  out.append(buffer, result.ptr);
+}
+
+void append_escaped(std::string& out, std::string_view text) {
+  for (const char c : text) {
+    switch (c) {
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\'':
+        out += "&apos;";
+        break;
+      default:
+        out += c;
+    }
+  }
+}
+
+std::string hex_color(std::uint32_t color) {
+  char text[8];
+  std::snprintf(text, sizeof text, "#%06x", static_cast<unsigned>(color & 0xFFFFFF));
+  return text;
+}
+
+class SvgWriter {
+ public:
+  explicit SvgWriter(const Pattern& pattern)
+      : pattern_(pattern), runs_(collect_stitch_runs(pattern)) {}
+
+  std::vector<std::uint8_t> write() {
+    out_.reserve(512 + runs_.points.size() * 16);
+    write_root();
+    write_title();
+    write_paths();
+    out_ += "</svg>\n";
+    return std::vector<std::uint8_t>(out_.begin(), out_.end());
+  }
+
+ private:
+  void write_root() {
+    const Bounds& bounds = runs_.bounds;
+    const double left = bounds.min_x * kMillimetresPerUnit - kMarginMm;
+    const double top = bounds.min_y * kMillimetresPerUnit - kMarginMm;
+    const double width = bounds.width() * kMillimetresPerUnit + 2 * kMarginMm;
+    const double height = bounds.height() * kMillimetresPerUnit + 2 * kMarginMm;
+    out_ += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    out_ += "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"";
+    append_number(out_, width);
+    out_ += "mm\" height=\"";
+    append_number(out_, height);
+    out_ += "mm\" viewBox=\"";
+    append_number(out_, left);
+    out_ += ' ';
+    append_number(out_, top);
+    out_ += ' ';
+    append_number(out_, width);
+    out_ += ' ';
+    append_number(out_, height);
+    out_ += "\">\n";
+  }
+
+  void write_title() {
+    const auto name = pattern_.metadata.find("name");
+    if (name == pattern_.metadata.end() || name->second.empty()) return;
+    out_ += "<title>";
+    append_escaped(out_, name->second);
+    out_ += "</title>\n";
+  }
+
+  // Runs of one block are consecutive, so each block's path is written in one go.
+  void write_paths() {
+    bool open = false;
+    std::size_t block = 0;
+    for (const StitchRun& run : runs_.runs) {
+      if (!open || run.block != block) {
+        if (open) out_ += "\"/>\n";
+        block = run.block;
+        open_path(runs_.block_colors.at(block));
+        open = true;
+      } else {
+        out_ += ' ';
+      }
+      write_run(run);
+    }
+    if (open) out_ += "\"/>\n";
+  }
+
+  void open_path(std::uint32_t color) {
+    out_ += "<path fill=\"none\" stroke=\"" + hex_color(color) + "\" stroke-width=\"";
+    append_number(out_, kStrokeWidthMm);
+    out_ += "\" stroke-linecap=\"round\" stroke-linejoin=\"round\" d=\"";
+  }
+
+  void write_run(const StitchRun& run) {
+    for (std::size_t index = 0; index < run.count; ++index) {
+      const RunPoint& point = runs_.points[run.first + index];
+      out_ += index == 0 ? "M" : " ";
+      append_number(out_, point.x * kMillimetresPerUnit);
+      out_ += ',';
+      append_number(out_, point.y * kMillimetresPerUnit);
+    }
+  }
+
+  const Pattern& pattern_;
+  StitchRuns runs_;
+  std::string out_;
+};
+
+}  // namespace
+
+std::vector<std::uint8_t> write_svg(const Pattern& pattern) {
+  return SvgWriter(pattern).write();
 }
 
 }  // namespace embroidery

@@ -1,10 +1,176 @@
+// Singer / Compucon XXX reader. Every header field is unreliable in real files (counts, sizes and
+// even the end-marker offset can be 0), so the reader trusts only the stitch records, walked
+// from the start of the body to the end marker, and the colour table that follows the marker.
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "platform/embroidery/byte_cursor.h"
 #include "platform/embroidery/codecs/codecs.h"
+#include "platform/embroidery/codecs/xxx_layout.h"
 #include "platform/embroidery/format_table.h"
 
 namespace embroidery {
+namespace {
 
-Pattern read_xxx(std::span<const std::uint8_t>) {
-  throw UnsupportedFormatError("XXX files cannot be read yet");
+using namespace xxx;
+
+constexpr std::size_t kBytesPerShortRecord = 2;
+
+// One writer leaves out the end-offset word at 0xFC and starts its records there. Its first
+// record is a jump or trim, and read as an offset those bytes point nowhere near an end marker.
+std::size_t records_start(std::span<const std::uint8_t> data) {
+  ByteCursor cursor(data);
+  cursor.seek(kEndOffsetField);
+  const bool looks_like_record =
+      cursor.peek(0) == kCommand && (cursor.peek(1) == kJump || cursor.peek(1) == kTrim);
+  if (!looks_like_record) return kHeaderSize;
+  ByteCursor target(data);
+  target.seek(cursor.u32le());
+  const bool points_at_marker =
+      target.ok() && target.peek(0) == kCommand && target.peek(1) == kEndMarker;
+  return points_at_marker ? kHeaderSize : kEndOffsetField;
+}
+
+class XxxReader {
+ public:
+  explicit XxxReader(std::span<const std::uint8_t> data) : data_(data), cursor_(data) {}
+
+  Pattern read() {
+    if (data_.size() < kEndOffsetField + kBytesPerShortRecord) {
+      throw DesignReadError("not an XXX file: shorter than its header");
+    }
+    cursor_.seek(records_start(data_));
+    pattern_.stitches.reserve(cursor_.remaining() / kBytesPerShortRecord + 1);
+    while (read_record()) ++records_;
+    if (records_ == 0 && !table_follows_) {
+      throw DesignReadError("XXX file has no stitch records");
+    }
+    if (table_follows_) read_color_table();
+    pattern_.end();
+    return std::move(pattern_);
+  }
+
+ private:
+  // False at the end marker, an END command, an unknown command or a truncated record.
+  bool read_record() {
+    if (!cursor_.has(kBytesPerShortRecord)) return false;
+    const std::uint8_t first = cursor_.u8();
+    switch (first) {
+      case kLongStitch:
+      case kLongJump: {
+        if (!cursor_.has(4)) return false;
+        const int dx = cursor_.s16le();
+        const int dy = cursor_.s16le();
+        move(dx, dy, first == kLongStitch ? STITCH : JUMP);
+        return true;
+      }
+      case kCommand:
+        return read_command();
+      default: {
+        const int dx = static_cast<std::int8_t>(first);
+        const int dy = cursor_.s8();
+        move(dx, dy, STITCH);
+        return true;
+      }
+    }
+  }
+
+  bool read_command() {
+    const std::uint8_t code = cursor_.u8();
+    if (code == kEndMarker) {
+      enter_color_table();
+      return false;
+    }
+    if (!cursor_.has(2)) return false;
+    const int dx = cursor_.s8();
+    const int dy = cursor_.s8();
+    if (code == kJump) {
+      move(dx, dy, JUMP);
+    } else if (code == kTrim) {
+      pattern_.add(x_, y_, TRIM);
+      if (dx != 0 || dy != 0) move(dx, dy, JUMP);
+    } else if (code >= kNextSlot && code <= kLastSlotSelect) {
+      change_to_slot(code == kNextSlot ? current_slot_ + 1 : code - kNextSlot);
+      if (dx != 0 || dy != 0) move(dx, dy, JUMP);
+    } else if (code == kEnd) {
+      // The end marker and the colour table normally follow an END command directly.
+      if (cursor_.peek(0) == kCommand && cursor_.peek(1) == kEndMarker) {
+        cursor_.skip(2);
+        enter_color_table();
+      }
+      return false;
+    } else {
+      return false;  // an unknown command: stop rather than guess
+    }
+    return true;
+  }
+
+  // The cursor stands after `7F 7F`; two more marker bytes precede the table.
+  void enter_color_table() {
+    if (!cursor_.has(2)) return;
+    cursor_.skip(2);
+    table_follows_ = true;
+  }
+
+  // File y grows upward.
+  void move(int dx, int dy, int command) {
+    x_ += dx;
+    y_ -= dy;
+    pattern_.add(x_, y_, command);
+  }
+
+  void change_to_slot(int slot) {
+    current_slot_ = slot;
+    // A change as the very first record opens no block: it only picks the first block's slot.
+    if (pattern_.stitches.empty()) {
+      block_slots_.front() = slot;
+      return;
+    }
+    pattern_.add(x_, y_, COLOR_CHANGE);
+    block_slots_.push_back(slot);
+  }
+
+  void read_color_table() {
+    if (!cursor_.has(kTablePrefix + 4 * kSlotCount)) return;
+    cursor_.skip(kTablePrefix);
+    std::array<std::uint32_t, kSlotCount> slots{};
+    for (std::uint32_t& color : slots) color = cursor_.u32be() & 0xFFFFFF;
+    // A block past the last slot wraps around the table rather than inventing a colour.
+    auto slot_color = [&slots](int slot) {
+      return slots[static_cast<std::size_t>(slot - 1) % kSlotCount];
+    };
+    // Unused slots hold zeros, so a file whose blocks all select zero slots stores no colours
+    // (black is 0 too, but a design sewn only in black is far rarer than a file without colours).
+    const bool has_colors = std::any_of(block_slots_.begin(), block_slots_.end(),
+                                        [&](int slot) { return slot_color(slot) != 0; });
+    if (!has_colors) return;
+    pattern_.threadlist.reserve(block_slots_.size());
+    for (const int slot : block_slots_) {
+      PatternThread thread;
+      thread.color = slot_color(slot);
+      pattern_.threadlist.push_back(thread);
+    }
+  }
+
+  std::span<const std::uint8_t> data_;
+  ByteCursor cursor_;
+  Pattern pattern_;
+  double x_ = 0;
+  double y_ = 0;
+  std::size_t records_ = 0;
+  int current_slot_ = 1;
+  std::vector<int> block_slots_{1};
+  bool table_follows_ = false;
+};
+
+}  // namespace
+
+Pattern read_xxx(std::span<const std::uint8_t> data) {
+  return XxxReader(data).read();
 }
 
 }  // namespace embroidery

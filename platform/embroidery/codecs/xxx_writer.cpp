@@ -1,10 +1,257 @@
+// Singer / Compucon XXX writer. Moves within ±124 per axis use the two-byte forms; longer ones use
+// the five-byte long forms (a long stitch stays one sewn stitch, as the producers whose files we
+// checked write it), so only moves beyond an s16 are split. A stop has no code of its own: it is
+// written as a change to a slot holding the same colour again.
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <limits>
+#include <optional>
+#include <vector>
+
+#include "platform/embroidery/byte_writer.h"
 #include "platform/embroidery/codecs/codecs.h"
-#include "platform/embroidery/format_table.h"
+#include "platform/embroidery/codecs/xxx_layout.h"
+#include "platform/embroidery/stitch_encoder.h"
 
 namespace embroidery {
+namespace {
 
-std::vector<std::uint8_t> write_xxx(const Pattern&) {
-  throw UnsupportedFormatError("XXX files cannot be written yet");
+using namespace xxx;
+
+// Colour written for a block whose thread has no colour: the value real files use for a slot
+// nothing fills. A table without any colour reads back as a design without colours.
+constexpr std::uint32_t kUnknownColor = 0x000000;
+
+// The encoder drops changes that come before anything is sewn, while the model still counts
+// them as blocks (all but a change in the very first record). This is the model block that
+// the first encoded block sews.
+std::size_t first_sewn_block(const Pattern& pattern) {
+  std::size_t block = 0;
+  for (std::size_t index = 0; index < pattern.stitches.size(); ++index) {
+    const int command = pattern.stitches[index].command;
+    if (is_change_command(command)) {
+      if (index > 0) ++block;
+    } else if (command != JUMP && command != TRIM && command != END) {
+      return block;
+    } else if (command == END) {
+      break;
+    }
+  }
+  return 0;
+}
+
+std::vector<std::uint32_t> block_colors(const Pattern& pattern, std::size_t blocks) {
+  const std::size_t first = first_sewn_block(pattern);
+  std::vector<std::uint32_t> colors(blocks, kUnknownColor);
+  for (std::size_t block = 0; block < blocks; ++block) {
+    const std::size_t thread = first + block;
+    if (thread < pattern.threadlist.size() && pattern.threadlist[thread].color) {
+      colors[block] = *pattern.threadlist[thread].color & 0xFFFFFF;
+    }
+  }
+  return colors;
+}
+
+// The colour table and, for every change, the second byte of its `7F` command.
+struct SlotPlan {
+  std::array<std::uint32_t, kSlotCount> table{};
+  std::vector<std::uint8_t> change_codes;
+};
+
+// Up to 21 blocks: one slot per block in order, every change a plain "next slot".
+SlotPlan plan_one_slot_per_block(const std::vector<std::uint32_t>& colors) {
+  SlotPlan plan;
+  std::copy(colors.begin(), colors.end(), plan.table.begin());
+  plan.change_codes.assign(colors.size() - 1, kNextSlot);
+  return plan;
+}
+
+// More blocks than slots: each distinct colour gets a slot in order of first use, and changes
+// select slots by number. Only slots 1..15 can be selected directly; 16..21 are reached one
+// step at a time, and a colour that fits nowhere takes the nearest colour that can be reached.
+class SlotAllocator {
+ public:
+  SlotPlan plan(const std::vector<std::uint32_t>& colors) {
+    int current = slot_for(colors.front());
+    for (std::size_t block = 1; block < colors.size(); ++block) {
+      int target = slot_for(colors[block]);
+      if (target != current + 1 && target > kHighestSelectableSlot) {
+        target = nearest_reachable(colors[block], current);
+      }
+      plan_.change_codes.push_back(
+          target == current + 1 ? kNextSlot : static_cast<std::uint8_t>(kNextSlot + target));
+      current = target;
+    }
+    return std::move(plan_);
+  }
+
+ private:
+  int slot_for(std::uint32_t color) {
+    for (std::size_t slot = 0; slot < used_; ++slot) {
+      if (plan_.table[slot] == color) return static_cast<int>(slot) + 1;
+    }
+    if (used_ < kSlotCount) {
+      plan_.table[used_++] = color;
+      return static_cast<int>(used_);
+    }
+    return nearest(color, 1, static_cast<int>(used_));
+  }
+
+  int nearest_reachable(std::uint32_t color, int current) {
+    const int best_direct = nearest(color, 1, kHighestSelectableSlot);
+    const int next = current + 1;
+    if (next > static_cast<int>(used_)) return best_direct;
+    return distance(color, next) < distance(color, best_direct) ? next : best_direct;
+  }
+
+  int nearest(std::uint32_t color, int first, int last) const {
+    int best = first;
+    for (int slot = first; slot <= last; ++slot) {
+      if (distance(color, slot) < distance(color, best)) best = slot;
+    }
+    return best;
+  }
+
+  long distance(std::uint32_t color, int slot) const {
+    return color_distance(color, plan_.table[static_cast<std::size_t>(slot - 1)]);
+  }
+
+  SlotPlan plan_;
+  std::size_t used_ = 0;
+};
+
+SlotPlan plan_slots(const std::vector<std::uint32_t>& colors) {
+  if (colors.size() <= kSlotCount) return plan_one_slot_per_block(colors);
+  return SlotAllocator().plan(colors);
+}
+
+std::int16_t clamp_s16(long value) {
+  return static_cast<std::int16_t>(std::clamp<long>(value, std::numeric_limits<std::int16_t>::min(),
+                                                    std::numeric_limits<std::int16_t>::max()));
+}
+
+std::uint16_t clamp_u16(long value) {
+  return static_cast<std::uint16_t>(
+      std::clamp<long>(value, 0, std::numeric_limits<std::uint16_t>::max()));
+}
+
+bool fits_short(const EncodedRecord& record) {
+  return std::abs(record.dx) <= kShortMoveLimit && std::abs(record.dy) <= kShortMoveLimit;
+}
+
+class XxxWriter {
+ public:
+  explicit XxxWriter(const Pattern& pattern)
+      : records_(encode_stitches(pattern, {.max_stitch = kLongMoveLimit,
+                                           .max_jump = kLongMoveLimit,
+                                           .trim = TrimStyle::Native,
+                                           .stop = StopStyle::AsColorChange})),
+        plan_(plan_slots(block_colors(pattern, count_blocks(records_)))) {}
+
+  std::vector<std::uint8_t> write() {
+    out_.reserve(kHeaderSize + 2 * records_.size() + 128);
+    out_.fill(0, kHeaderSize);
+    std::size_t written = 0;
+    for (const EncodedRecord& record : records_) {
+      if (record.command == END) break;
+      write_record(record);
+      ++written;
+    }
+    const std::size_t marker = out_.size();
+    out_.u8(kCommand);
+    out_.u8(kEndMarker);
+    out_.u8(kEndMarkerTail[0]);
+    out_.u8(kEndMarkerTail[1]);
+    write_color_table();
+    write_header(written, marker);
+    return out_.take();
+  }
+
+ private:
+  // The file's y grows upward.
+  void write_record(const EncodedRecord& record) {
+    switch (record.command) {
+      case STITCH:
+        write_move(record, kLongStitch, false);
+        break;
+      case JUMP:
+        write_move(record, kLongJump, true);
+        break;
+      case TRIM:
+        write_command(kTrim);
+        break;
+      default:  // COLOR_CHANGE; stops arrive as changes
+        write_command(plan_.change_codes.at(next_change_++));
+        break;
+    }
+  }
+
+  void write_move(const EncodedRecord& record, std::uint8_t long_form, bool jump) {
+    if (fits_short(record)) {
+      if (jump) {
+        out_.u8(kCommand);
+        out_.u8(kJump);
+      }
+      out_.u8(static_cast<std::uint8_t>(record.dx));
+      out_.u8(static_cast<std::uint8_t>(-record.dy));
+      return;
+    }
+    out_.u8(long_form);
+    out_.u16le(static_cast<std::uint16_t>(record.dx));
+    out_.u16le(static_cast<std::uint16_t>(-record.dy));
+  }
+
+  void write_command(std::uint8_t code) {
+    out_.u8(kCommand);
+    out_.u8(code);
+    out_.u16le(0);
+  }
+
+  void write_color_table() {
+    out_.fill(0, kTablePrefix);
+    for (const std::uint32_t color : plan_.table) out_.u32be(color);
+    out_.u32be(kTableTrailerColor);
+    out_.u16be(kTableEnd);
+  }
+
+  // Readers ignore these fields; they are written as the most careful producers write them.
+  void write_header(std::size_t written, std::size_t marker) {
+    long min_x = 0, min_y = 0, max_x = 0, max_y = 0;
+    bool first = true;
+    for (const EncodedRecord& record : records_) {
+      min_x = first ? record.x : std::min<long>(min_x, record.x);
+      min_y = first ? record.y : std::min<long>(min_y, record.y);
+      max_x = first ? record.x : std::max<long>(max_x, record.x);
+      max_y = first ? record.y : std::max<long>(max_y, record.y);
+      first = false;
+    }
+    const EncodedRecord& last = records_.back();
+    out_.patch_u32le(kRecordCountOffset, static_cast<std::uint32_t>(written));
+    out_.patch_u32le(kColorCountOffset, static_cast<std::uint32_t>(count_blocks(records_)));
+    out_.patch_u16le(kWidthOffset, clamp_u16(max_x - min_x));
+    out_.patch_u16le(kHeightOffset, clamp_u16(max_y - min_y));
+    out_.patch_u16le(kFinalXOffset, static_cast<std::uint16_t>(clamp_s16(last.x)));
+    out_.patch_u16le(kFinalYOffset, static_cast<std::uint16_t>(clamp_s16(-long{last.y})));
+    out_.patch_u16le(kLeftDistanceOffset, static_cast<std::uint16_t>(clamp_s16(-min_x)));
+    // The bottom edge in the file's y-up sense is the model's largest y.
+    out_.patch_u16le(kBottomDistanceOffset, static_cast<std::uint16_t>(clamp_s16(max_y)));
+    out_.patch_u32le(kEndOffsetField, static_cast<std::uint32_t>(marker));
+  }
+
+  std::vector<EncodedRecord> records_;
+  SlotPlan plan_;
+  ByteWriter out_;
+  std::size_t next_change_ = 0;
+};
+
+}  // namespace
+
+std::vector<std::uint8_t> write_xxx(const Pattern& pattern) {
+  return XxxWriter(pattern).write();
 }
 
 }  // namespace embroidery

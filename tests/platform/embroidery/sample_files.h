@@ -1,6 +1,7 @@
 #pragma once
 // The real design files under SAMPLES_DIR, grouped by the format folder they sit in.
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -24,6 +25,12 @@ inline std::vector<SampleFile> sample_files(const std::string& format) {
   std::sort(files.begin(), files.end(),
             [](const SampleFile& a, const SampleFile& b) { return a.path < b.path; });
   return files;
+}
+
+inline std::vector<std::filesystem::path> sample_paths(const std::string& format) {
+  std::vector<std::filesystem::path> paths;
+  for (SampleFile& file : sample_files(format)) paths.push_back(std::move(file.path));
+  return paths;
 }
 
 // Samples of every format this library can read.

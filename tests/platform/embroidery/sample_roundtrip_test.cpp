@@ -1,5 +1,7 @@
 // Every real sample must read, and every design read must survive being written in each
-// machine format and read back: same sewn positions, same colour changes.
+// machine format and read back: same sewn positions, same colour changes. Positions are compared
+// relative to the first sewn stitch, since some formats (PEC and PES) put the design's own corner
+// at their origin.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -87,8 +89,10 @@ TEST_P(RoundTrip, SamplesKeepSewnPositionsAndColorChanges) {
     const auto actual = sewn_positions(copy);
     ASSERT_EQ(actual.size(), expected.size());
     for (std::size_t index = 0; index < expected.size(); ++index) {
-      ASSERT_NEAR(actual[index].x, std::round(expected[index].x), 1.0) << "stitch " << index;
-      ASSERT_NEAR(actual[index].y, std::round(expected[index].y), 1.0) << "stitch " << index;
+      const double expected_x = std::round(expected[index].x) - std::round(expected[0].x);
+      const double expected_y = std::round(expected[index].y) - std::round(expected[0].y);
+      ASSERT_NEAR(actual[index].x - actual[0].x, expected_x, 1.0) << "stitch " << index;
+      ASSERT_NEAR(actual[index].y - actual[0].y, expected_y, 1.0) << "stitch " << index;
     }
     EXPECT_EQ(sewn_color_changes(copy), sewn_color_changes(*source));
   }
