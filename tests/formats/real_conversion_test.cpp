@@ -115,10 +115,10 @@ void check_output(const std::string& input, const std::string& output) {
   ASSERT_NO_THROW(copy = embroidery::read_any(output));
   const SewnSummary written = sewn(copy);
   EXPECT_EQ(written.stitches, source.stitches);
-  EXPECT_NEAR(written.bounds.min_x, source.bounds.min_x, kPositionTolerance);
-  EXPECT_NEAR(written.bounds.min_y, source.bounds.min_y, kPositionTolerance);
-  EXPECT_NEAR(written.bounds.max_x, source.bounds.max_x, kPositionTolerance);
-  EXPECT_NEAR(written.bounds.max_y, source.bounds.max_y, kPositionTolerance);
+  // Some formats place the design's origin by their own rules (PES and PEC at a corner), so the
+  // extents are compared, not the positions.
+  EXPECT_NEAR(written.bounds.width(), source.bounds.width(), kPositionTolerance);
+  EXPECT_NEAR(written.bounds.height(), source.bounds.height(), kPositionTolerance);
 }
 
 void check_outcomes(const std::vector<std::string>& inputs, const std::vector<std::string>& targets,
