@@ -31,11 +31,14 @@ std::string lower(std::string text) {
   return text;
 }
 
+// A dangling symbolic link still occupies its name. A name that cannot be examined at all (too
+// long, in a directory that cannot be searched) counts as free: every candidate would fail the
+// same way, and the write that follows reports the real reason.
 bool name_taken(const std::string& path) {
   std::error_code error;
-  // A dangling symbolic link still occupies the name.
-  return std::filesystem::symlink_status(path, error).type() !=
-         std::filesystem::file_type::not_found;
+  const std::filesystem::file_status status = std::filesystem::symlink_status(path, error);
+  if (error) return false;
+  return status.type() != std::filesystem::file_type::not_found;
 }
 
 }  // namespace

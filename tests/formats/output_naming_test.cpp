@@ -78,6 +78,10 @@ TEST(GenerateUniqueFilename, TakesTheFirstFreeNumberedName) {
   EXPECT_EQ(scratch.listing().size(), 4u);  // creates nothing
 
   EXPECT_EQ(generate_unique_filename("rose_dst.dst", "my.design.pes", ".dst"), "my.design.dst");
+  // A name that cannot even be looked up is returned, not searched past forever.
+  const std::string too_long(300, 'n');
+  EXPECT_EQ(generate_unique_filename(base, too_long + ".pes", ".dst"),
+            scratch.file(too_long + ".dst"));
 }
 
 TEST(TemporaryName, IsBesideTheFinalNameAndUniquePerCall) {
