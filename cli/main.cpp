@@ -1,1 +1,3 @@
-int main() { return 1; }
+#include "cli/backend.h"
+
+int main(int argc, char** argv) { return run_backend(argc, argv); }
