@@ -86,11 +86,13 @@ int main(int argc, char** argv) {
     for (int i = 0; i < runs; ++i) times.push_back(time_one_run());
     std::sort(times.begin(), times.end());
     const double median = times[times.size() / 2];
-    const auto p95_index = std::min(times.size() - 1, static_cast<std::size_t>(kPercentile95 * times.size()));
+    const auto p95_index =
+        std::min(times.size() - 1, static_cast<std::size_t>(kPercentile95 * times.size()));
     const double p95 = times[p95_index];
-    std::printf("startup to result line, empty convert_batch, %d runs: median %.2f ms, p95 %.2f ms "
-                "(target under %.0f ms)\n",
-                runs, median, p95, kTargetMilliseconds);
+    std::printf(
+        "startup to result line, empty convert_batch, %d runs: median %.2f ms, p95 %.2f ms "
+        "(target under %.0f ms)\n",
+        runs, median, p95, kTargetMilliseconds);
   } catch (const std::exception& error) {
     std::fprintf(stderr, "startup_bench: %s\n", error.what());
     return 1;

@@ -55,16 +55,16 @@ Run prepare_run(const BackendOptions& options) {
   run.notes_map = while_doing("building the notes map from --pdf_notes",
                               [&] { return build_notes_map(options.pdf_notes); });
   run.pdf_generator = while_doing("constructing the PDFGenerator", [&] {
-    return std::make_unique<PDFGenerator>(options.pdf_layout, options.pdf_include_color_charts,
-                                          options.pdf_filename_pattern, options.pdf_overwrite_files,
-                                          options.copyright_message, options.logo_path,
-                                          options.pdf_machine_speed, options.pdf_bobbin_ratio,
-                                          options.pdf_include_summary);
+    return std::make_unique<PDFGenerator>(
+        options.pdf_layout, options.pdf_include_color_charts, options.pdf_filename_pattern,
+        options.pdf_overwrite_files, options.copyright_message, options.logo_path,
+        options.pdf_machine_speed, options.pdf_bobbin_ratio, options.pdf_include_summary);
   });
   const bool from_list_file = options.files_list && !options.files_list->empty();
-  run.design_list = while_doing(
-      from_list_file ? "reading the design list from --files_list" : "reading the design list from --files",
-      [&] { return build_design_list(options.files_list, options.files); });
+  run.design_list =
+      while_doing(from_list_file ? "reading the design list from --files_list"
+                                 : "reading the design list from --files",
+                  [&] { return build_design_list(options.files_list, options.files); });
   return run;
 }
 
@@ -74,11 +74,12 @@ Outcome convert_batch(const BackendOptions& options, Run& run) {
       const auto target_formats = while_doing("building the target format list", [&] {
         return build_target_format_list(options.target_formats, options.target_format);
       });
-      const BatchResults results = while_doing("converting the batch (BatchProcessor::process_batch)", [&] {
-        return run.batch_processor->process_batch(run.design_list, options.output_dir, target_formats,
-                                                  send_progress_to_electron, options.overwrite_existing,
-                                                  options.file_naming_pattern);
-      });
+      const BatchResults results =
+          while_doing("converting the batch (BatchProcessor::process_batch)", [&] {
+            return run.batch_processor->process_batch(
+                run.design_list, options.output_dir, target_formats, send_progress_to_electron,
+                options.overwrite_existing, options.file_naming_pattern);
+          });
       return Outcome{batch_success_document(results), kExitSuccess};
     });
   } catch (...) {
@@ -89,10 +90,12 @@ Outcome convert_batch(const BackendOptions& options, Run& run) {
 Outcome generate_pdf(const BackendOptions& options, Run& run) {
   try {
     return while_doing("running the generate_pdf action", [&] {
-      const bool success = while_doing("generating the spec sheets (PDFGenerator::generate_pdf)", [&] {
-        return run.pdf_generator->generate_pdf(run.design_list, options.output_path, options.separate_files,
-                                               send_progress_to_electron, run.notes_map);
-      });
+      const bool success =
+          while_doing("generating the spec sheets (PDFGenerator::generate_pdf)", [&] {
+            return run.pdf_generator->generate_pdf(run.design_list, options.output_path,
+                                                   options.separate_files,
+                                                   send_progress_to_electron, run.notes_map);
+          });
       // A job that answers it failed has still finished: the front-end reads the flag.
       return Outcome{pdf_finished_document(success), kExitSuccess};
     });

@@ -14,28 +14,38 @@ constexpr const char* kSwitchOn = "true";
 OptionParser make_backend_option_parser(const std::string& program_name) {
   OptionParser parser(program_name, kDescription);
   using enum OptionKind;
-  parser.add_option({"--action", "Action to perform (e.g., convert_batch, generate_pdf)", kText, true});
+  parser.add_option(
+      {"--action", "Action to perform (e.g., convert_batch, generate_pdf)", kText, true});
   parser.add_option({"--files", "JSON string of file paths"});
   parser.add_option({"--files_list", "Path to a text file containing file paths, one per line"});
   parser.add_option({"--output_dir", "Output directory path", kText, false, ""});
   parser.add_option({"--target_format", "Target format for conversion"});
-  parser.add_option({"--target_formats", "JSON string or comma-separated list of target formats for conversion"});
+  parser.add_option(
+      {"--target_formats", "JSON string or comma-separated list of target formats for conversion"});
   parser.add_option({"--output_path", "Output file path for single PDF"});
   parser.add_option({"--separate_files", "Boolean string 'true' or 'false' for separate PDFs"});
-  parser.add_option({"--overwrite_existing", "Boolean string 'true' or 'false' for overwriting existing files",
-                     kText, false, "false"});
-  parser.add_option({"--file_naming_pattern", "File naming pattern", kText, false, "{original_name}_{format}"});
-  parser.add_option({"--pdf_layout", "PDF layout: landscape or portrait", kText, false, "landscape"});
-  parser.add_option({"--pdf_include_color_charts", "Include color charts in PDF", kText, false, "true"});
-  parser.add_option({"--pdf_filename_pattern", "PDF filename pattern", kText, false, "{original_name}_spec.pdf"});
-  parser.add_option({"--pdf_overwrite_files", "Overwrite existing PDF files", kText, false, "false"});
+  parser.add_option({"--overwrite_existing",
+                     "Boolean string 'true' or 'false' for overwriting existing files", kText,
+                     false, "false"});
+  parser.add_option(
+      {"--file_naming_pattern", "File naming pattern", kText, false, "{original_name}_{format}"});
+  parser.add_option(
+      {"--pdf_layout", "PDF layout: landscape or portrait", kText, false, "landscape"});
+  parser.add_option(
+      {"--pdf_include_color_charts", "Include color charts in PDF", kText, false, "true"});
+  parser.add_option(
+      {"--pdf_filename_pattern", "PDF filename pattern", kText, false, "{original_name}_spec.pdf"});
+  parser.add_option(
+      {"--pdf_overwrite_files", "Overwrite existing PDF files", kText, false, "false"});
   parser.add_option({"--copyright_message", "Copyright message to include in PDF"});
   parser.add_option({"--logo_path", "Path to logo image for PDF header"});
-  parser.add_option({"--pdf_machine_speed", "Stitches per minute for runtime estimates", kWholeNumber, false, "700"});
-  parser.add_option({"--pdf_bobbin_ratio", "Multiplier applied to top thread usage for bobbin estimation",
-                     kRealNumber, false, "1.0"});
-  parser.add_option({"--pdf_include_summary", "Include summary page when generating combined PDFs", kText,
-                     false, "true"});
+  parser.add_option({"--pdf_machine_speed", "Stitches per minute for runtime estimates",
+                     kWholeNumber, false, "700"});
+  parser.add_option({"--pdf_bobbin_ratio",
+                     "Multiplier applied to top thread usage for bobbin estimation", kRealNumber,
+                     false, "1.0"});
+  parser.add_option({"--pdf_include_summary", "Include summary page when generating combined PDFs",
+                     kText, false, "true"});
   parser.add_option({"--pdf_notes", "JSON mapping of file paths to per-design notes"});
   return parser;
 }

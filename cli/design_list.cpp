@@ -5,7 +5,6 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
-
 #include <nlohmann/json.hpp>
 
 #include "cli/utf8_text.h"
@@ -15,23 +14,28 @@ namespace {
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::size_t kReadChunkSize = 1 << 16;
 
-std::string quoted(const std::string& path) { return "'" + path + "'"; }
+std::string quoted(const std::string& path) {
+  return "'" + path + "'";
+}
 
 std::string read_whole_file(const std::string& path) {
   std::error_code ignored;
   if (std::filesystem::is_directory(path, ignored)) {
     throw DesignListError("The file list " + quoted(path) + " is a directory, not a text file");
   }
-  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
+  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
+                                                             std::fclose);
   if (!file) {
-    throw DesignListError("Cannot open the file list " + quoted(path) + ": " + std::strerror(errno));
+    throw DesignListError("Cannot open the file list " + quoted(path) + ": " +
+                          std::strerror(errno));
   }
   std::string content;
   char chunk[kReadChunkSize];
   std::size_t count = 0;
   while ((count = std::fread(chunk, 1, sizeof chunk, file.get())) > 0) content.append(chunk, count);
   if (std::ferror(file.get())) {
-    throw DesignListError("Cannot read the file list " + quoted(path) + ": " + std::strerror(errno));
+    throw DesignListError("Cannot read the file list " + quoted(path) + ": " +
+                          std::strerror(errno));
   }
   return content;
 }
@@ -67,9 +71,10 @@ std::vector<std::string> read_design_list_file(const std::string& path) {
   const std::string content = read_whole_file(path);
   if (const auto offset = first_invalid_utf8_offset(content)) {
     char byte_text[8];
-    std::snprintf(byte_text, sizeof byte_text, "0x%02x", static_cast<unsigned char>(content[*offset]));
-    throw DesignListError("The file list " + quoted(path) + " is not UTF-8 text: invalid byte " + byte_text +
-                          " at offset " + std::to_string(*offset));
+    std::snprintf(byte_text, sizeof byte_text, "0x%02x",
+                  static_cast<unsigned char>(content[*offset]));
+    throw DesignListError("The file list " + quoted(path) + " is not UTF-8 text: invalid byte " +
+                          byte_text + " at offset " + std::to_string(*offset));
   }
   return design_list_from_text(content);
 }
@@ -89,8 +94,8 @@ std::vector<std::string> design_list_from_json(const std::string& json_text) {
   paths.reserve(parsed.size());
   for (std::size_t i = 0; i < parsed.size(); ++i) {
     if (!parsed[i].is_string()) {
-      throw DesignListError("--files must be a JSON array of file paths, but element " + std::to_string(i) +
-                            " is " + json_type_description(parsed[i]));
+      throw DesignListError("--files must be a JSON array of file paths, but element " +
+                            std::to_string(i) + " is " + json_type_description(parsed[i]));
     }
     paths.push_back(parsed[i].get<std::string>());
   }

@@ -40,14 +40,29 @@ void append_escaped_code_point(std::string& out, char32_t code_point) {
 
 void append_character(std::string& out, char32_t code_point) {
   switch (code_point) {
-    case '"': out += "\\\""; return;
-    case '\\': out += "\\\\"; return;
-    case '\n': out += "\\n"; return;
-    case '\r': out += "\\r"; return;
-    case '\t': out += "\\t"; return;
-    case '\b': out += "\\b"; return;
-    case '\f': out += "\\f"; return;
-    default: break;
+    case '"':
+      out += "\\\"";
+      return;
+    case '\\':
+      out += "\\\\";
+      return;
+    case '\n':
+      out += "\\n";
+      return;
+    case '\r':
+      out += "\\r";
+      return;
+    case '\t':
+      out += "\\t";
+      return;
+    case '\b':
+      out += "\\b";
+      return;
+    case '\f':
+      out += "\\f";
+      return;
+    default:
+      break;
   }
   if (code_point >= kFirstPrintable && code_point <= kLastPrintable) {
     out += static_cast<char>(code_point);
@@ -75,7 +90,8 @@ void append_real(std::string& out, double value) {
     return;
   }
   char buffer[64];
-  const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
+  const auto [end, error] =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
   std::string scientific(buffer, end);
   const std::size_t e_position = scientific.find('e');
   const int exponent = std::atoi(scientific.c_str() + e_position + 1);
@@ -91,7 +107,8 @@ void append_real(std::string& out, double value) {
     out += digits.substr(0, 1);
     if (digits.size() > 1) out += "." + digits.substr(1);
     char exponent_text[16];
-    std::snprintf(exponent_text, sizeof exponent_text, "e%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
+    std::snprintf(exponent_text, sizeof exponent_text, "e%c%02d", exponent < 0 ? '-' : '+',
+                  std::abs(exponent));
     out += exponent_text;
   } else if (exponent < 0) {
     out += "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
@@ -132,14 +149,26 @@ void append_value(std::string& out, const nlohmann::ordered_json& value) {
       out += ']';
       return;
     }
-    case Type::string: append_quoted(out, value.get_ref<const std::string&>()); return;
-    case Type::boolean: out += value.get<bool>() ? "true" : "false"; return;
-    case Type::number_integer: out += std::to_string(value.get<std::int64_t>()); return;
-    case Type::number_unsigned: out += std::to_string(value.get<std::uint64_t>()); return;
-    case Type::number_float: append_real(out, value.get<double>()); return;
+    case Type::string:
+      append_quoted(out, value.get_ref<const std::string&>());
+      return;
+    case Type::boolean:
+      out += value.get<bool>() ? "true" : "false";
+      return;
+    case Type::number_integer:
+      out += std::to_string(value.get<std::int64_t>());
+      return;
+    case Type::number_unsigned:
+      out += std::to_string(value.get<std::uint64_t>());
+      return;
+    case Type::number_float:
+      append_real(out, value.get<double>());
+      return;
     case Type::null:
     case Type::discarded:
-    case Type::binary: out += "null"; return;
+    case Type::binary:
+      out += "null";
+      return;
   }
 }
 

@@ -3,10 +3,9 @@
 // stored order, and pure ASCII whatever the texts hold (nlohmann's own dump cannot use these
 // separators, so the documents are built as ordered_json and written here).
 
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
-
-#include <nlohmann/json.hpp>
 
 // The whole value as one line of JSON text, without a line end.
 std::string write_json(const nlohmann::ordered_json& value);

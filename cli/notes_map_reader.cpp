@@ -7,7 +7,8 @@
 NotesMap build_notes_map(const std::optional<std::string>& pdf_notes) {
   NotesMap notes;
   if (!pdf_notes || pdf_notes->empty()) return notes;
-  const auto parsed = nlohmann::ordered_json::parse(*pdf_notes, nullptr, /*allow_exceptions=*/false);
+  const auto parsed =
+      nlohmann::ordered_json::parse(*pdf_notes, nullptr, /*allow_exceptions=*/false);
   if (!parsed.is_object()) return notes;  // also the "discarded" value of malformed JSON
   for (const auto& [name, value] : parsed.items()) {
     if (!value.is_string()) continue;

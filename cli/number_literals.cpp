@@ -12,7 +12,9 @@
 
 namespace {
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_digit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 // Reads digits with single "_" between them from position; answers the digits without the
 // separators, or no value when no digit is there or a separator is misplaced.
@@ -23,7 +25,8 @@ std::optional<std::string> read_digit_group(std::string_view text, std::size_t& 
     if (is_digit(c)) {
       digits += c;
       ++position;
-    } else if (c == '_' && !digits.empty() && position + 1 < text.size() && is_digit(text[position + 1])) {
+    } else if (c == '_' && !digits.empty() && position + 1 < text.size() &&
+               is_digit(text[position + 1])) {
       ++position;
     } else {
       break;
@@ -42,7 +45,8 @@ bool equals_ignoring_case(std::string_view text, std::string_view word) {
 
 std::optional<double> special_real(std::string_view unsigned_text, bool negative) {
   const double sign = negative ? -1.0 : 1.0;
-  if (equals_ignoring_case(unsigned_text, "inf") || equals_ignoring_case(unsigned_text, "infinity")) {
+  if (equals_ignoring_case(unsigned_text, "inf") ||
+      equals_ignoring_case(unsigned_text, "infinity")) {
     return sign * std::numeric_limits<double>::infinity();
   }
   if (equals_ignoring_case(unsigned_text, "nan")) return std::numeric_limits<double>::quiet_NaN();

@@ -35,7 +35,8 @@ std::vector<std::string> split_words(const std::string& text) {
 
 // Lays the words out in lines of at most kTextWidth: the first line after first_prefix, the
 // others after indent blanks. A word longer than a line gets a line of its own.
-std::string wrap(const std::vector<std::string>& words, const std::string& first_prefix, std::size_t indent) {
+std::string wrap(const std::vector<std::string>& words, const std::string& first_prefix,
+                 std::size_t indent) {
   std::string out = first_prefix;
   std::size_t line_length = first_prefix.size();
   bool line_has_word = false;
@@ -56,7 +57,9 @@ std::string wrap(const std::vector<std::string>& words, const std::string& first
   return out + '\n';
 }
 
-std::string quoted_value(const std::string& value) { return "'" + value + "'"; }
+std::string quoted_value(const std::string& value) {
+  return "'" + value + "'";
+}
 
 }  // namespace
 
@@ -88,7 +91,9 @@ double ParsedOptions::real_number(const std::string& name) const {
 OptionParser::OptionParser(std::string program_name, std::string description)
     : program_name_(std::move(program_name)), description_(std::move(description)) {}
 
-void OptionParser::add_option(OptionSpec spec) { specs_.push_back(std::move(spec)); }
+void OptionParser::add_option(OptionSpec spec) {
+  specs_.push_back(std::move(spec));
+}
 
 std::string OptionParser::metavar(const OptionSpec& spec) const {
   std::string name = spec.name.substr(spec.name.find_first_not_of('-'));
@@ -104,7 +109,8 @@ OptionParser::Token OptionParser::classify(const std::string& argument, std::str
 
   std::vector<std::pair<std::string, int>> names = {{kShortHelpName, kHelpSpecIndex},
                                                     {kLongHelpName, kHelpSpecIndex}};
-  for (std::size_t i = 0; i < specs_.size(); ++i) names.emplace_back(specs_[i].name, static_cast<int>(i));
+  for (std::size_t i = 0; i < specs_.size(); ++i)
+    names.emplace_back(specs_[i].name, static_cast<int>(i));
   const auto exact = [&](const std::string& name) -> std::optional<int> {
     for (const auto& [candidate, index] : names)
       if (candidate == name) return index;
@@ -125,7 +131,8 @@ OptionParser::Token OptionParser::classify(const std::string& argument, std::str
   std::vector<std::pair<std::string, Token>> matches;
   for (const auto& [candidate, index] : names) {
     if (long_form) {
-      if (candidate.starts_with(name_part)) matches.push_back({candidate, {Kind::kOption, index, explicit_value}});
+      if (candidate.starts_with(name_part))
+        matches.push_back({candidate, {Kind::kOption, index, explicit_value}});
     } else if (candidate == argument.substr(0, 2)) {
       // A short option glued to its value: "-hx".
       matches.push_back({candidate, {Kind::kOption, index, argument.substr(2)}});
@@ -183,7 +190,8 @@ ParseResult OptionParser::parse(const std::vector<std::string>& arguments) const
     }
     if (token.spec_index == kHelpSpecIndex) {
       if (token.explicit_value) {
-        return fail("argument -h/--help: ignored explicit argument " + quoted_value(*token.explicit_value));
+        return fail("argument -h/--help: ignored explicit argument " +
+                    quoted_value(*token.explicit_value));
       }
       result.kind = ParseResult::Kind::kHelpRequested;
       return result;

@@ -1,7 +1,6 @@
 #include "cli/progress_writer.h"
 
 #include <limits>
-
 #include <nlohmann/json.hpp>
 
 #include "cli/json_writer.h"

@@ -13,7 +13,8 @@ FormatList split_at_commas(const std::string& text) {
   std::size_t start = 0;
   while (start <= text.size()) {
     const std::size_t comma = std::min(text.find(',', start), text.size());
-    const std::string_view piece = trim_white_space(std::string_view(text).substr(start, comma - start));
+    const std::string_view piece =
+        trim_white_space(std::string_view(text).substr(start, comma - start));
     if (!piece.empty()) formats.emplace_back(std::string(piece));
     start = comma + 1;
   }
@@ -39,7 +40,8 @@ FormatList from_json(const nlohmann::ordered_json& parsed) {
 FormatList build_target_format_list(const std::optional<std::string>& target_formats,
                                     const std::optional<std::string>& target_format) {
   if (target_formats && !target_formats->empty()) {
-    const auto parsed = nlohmann::ordered_json::parse(*target_formats, nullptr, /*allow_exceptions=*/false);
+    const auto parsed =
+        nlohmann::ordered_json::parse(*target_formats, nullptr, /*allow_exceptions=*/false);
     if (parsed.is_discarded()) return split_at_commas(*target_formats);
     return from_json(parsed);
   }

@@ -11,4 +11,5 @@
 // and empty pieces dropped. Otherwise --target_format, when not empty, is the one format as
 // given (not split, not trimmed). Otherwise the list is empty.
 std::vector<std::optional<std::string>> build_target_format_list(
-    const std::optional<std::string>& target_formats, const std::optional<std::string>& target_format);
+    const std::optional<std::string>& target_formats,
+    const std::optional<std::string>& target_format);

@@ -1,12 +1,17 @@
 #include "cli/utf8_text.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 constexpr char32_t kLargestCodePoint = 0x10FFFF;
 constexpr char32_t kFirstSurrogate = 0xD800;
 constexpr char32_t kLastSurrogate = 0xDFFF;
 
-bool is_continuation_byte(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+bool is_continuation_byte(unsigned char byte) {
+  return (byte & 0xC0) == 0x80;
+}
 
 }  // namespace
 
@@ -48,15 +53,14 @@ std::optional<std::size_t> first_invalid_utf8_offset(std::string_view text) {
 }
 
 bool is_white_space(char32_t code_point) {
-  switch (code_point) {
-    case 0x09: case 0x0A: case 0x0B: case 0x0C: case 0x0D:
-    case 0x1C: case 0x1D: case 0x1E: case 0x1F: case 0x20:
-    case 0x85: case 0xA0: case 0x1680:
-    case 0x2028: case 0x2029: case 0x202F: case 0x205F: case 0x3000:
-      return true;
-    default:
-      return code_point >= 0x2000 && code_point <= 0x200A;
-  }
+  constexpr char32_t kSingleSpaces[] = {0x09,   0x0A,   0x0B,   0x0C,   0x0D,   0x1C,
+                                        0x1D,   0x1E,   0x1F,   0x20,   0x85,   0xA0,
+                                        0x1680, 0x2028, 0x2029, 0x202F, 0x205F, 0x3000};
+  constexpr char32_t kFirstWideSpace = 0x2000;
+  constexpr char32_t kLastWideSpace = 0x200A;
+  if (code_point >= kFirstWideSpace && code_point <= kLastWideSpace) return true;
+  return std::find(std::begin(kSingleSpaces), std::end(kSingleSpaces), code_point) !=
+         std::end(kSingleSpaces);
 }
 
 std::string_view trim_white_space(std::string_view text) {

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
-
 #include <regex>
 #include <string>
 #include <vector>
@@ -29,7 +28,8 @@ const std::string kUnknownAction = R"({"success": false, "error": "Unknown actio
 const std::string kPdfFailed = R"({"success": false, "message": "PDF generation failed."})";
 
 std::string progress(int current, int total, int percentage, const std::string& message) {
-  return "PROGRESS:{\"current\": " + std::to_string(current) + ", \"total\": " + std::to_string(total) +
+  return "PROGRESS:{\"current\": " + std::to_string(current) +
+         ", \"total\": " + std::to_string(total) +
          ", \"percentage\": " + std::to_string(percentage) + ", \"message\": \"" + message + "\"}";
 }
 
@@ -37,91 +37,132 @@ std::string progress(int current, int total, int percentage, const std::string& 
 // same whether it shows the path as given or its last component; none of them exists.
 struct ProtocolCase {
   std::string name;
-  std::vector<std::string> arguments;     // "{dir}" stands for the scratch directory
+  std::vector<std::string> arguments;  // "{dir}" stands for the scratch directory
   int exit_status;
   std::vector<std::string> output_lines;  // exact, except that a line ending in "..." is a prefix
 };
 
 const std::vector<ProtocolCase> kProtocolCases = {
     {"EmptyBatchSucceedsAfterOneProgressLine",
-     {"--action", "convert_batch", "--target_format", "DST"}, 0, {kEmptyBatchProgress, kEmptyBatchSuccess}},
+     {"--action", "convert_batch", "--target_format", "DST"},
+     0,
+     {kEmptyBatchProgress, kEmptyBatchSuccess}},
     {"PrefixOfAnOptionNameIsAccepted",
-     {"--act", "convert_batch", "--target_formats", "DST", "--output_d", "{dir}"}, 0,
+     {"--act", "convert_batch", "--target_formats", "DST", "--output_d", "{dir}"},
+     0,
      {kEmptyBatchProgress, kEmptyBatchSuccess}},
     {"EqualsFormAndLastValueWins",
-     {"--action=generate_pdf", "--target_formats=DST", "--action=convert_batch"}, 0,
+     {"--action=generate_pdf", "--target_formats=DST", "--action=convert_batch"},
+     0,
      {kEmptyBatchProgress, kEmptyBatchSuccess}},
-    {"NoTargetFormatsIsABatchFailureWithoutProgress", {"--action", "convert_batch"}, 1, {kNoTargetFormats}},
-    {"TargetFormatsNumberGivesNoFormats", {"--action", "convert_batch", "--target_formats", "5"}, 1, {kNoTargetFormats}},
-    {"TargetFormatsObjectGivesNoFormats", {"--action", "convert_batch", "--target_formats", "{}"}, 1, {kNoTargetFormats}},
-    {"TargetFormatsTrueGivesNoFormats", {"--action", "convert_batch", "--target_formats", "true"}, 1, {kNoTargetFormats}},
-    {"TargetFormatsNullGivesNoFormats", {"--action", "convert_batch", "--target_formats", "null"}, 1, {kNoTargetFormats}},
+    {"NoTargetFormatsIsABatchFailureWithoutProgress",
+     {"--action", "convert_batch"},
+     1,
+     {kNoTargetFormats}},
+    {"TargetFormatsNumberGivesNoFormats",
+     {"--action", "convert_batch", "--target_formats", "5"},
+     1,
+     {kNoTargetFormats}},
+    {"TargetFormatsObjectGivesNoFormats",
+     {"--action", "convert_batch", "--target_formats", "{}"},
+     1,
+     {kNoTargetFormats}},
+    {"TargetFormatsTrueGivesNoFormats",
+     {"--action", "convert_batch", "--target_formats", "true"},
+     1,
+     {kNoTargetFormats}},
+    {"TargetFormatsNullGivesNoFormats",
+     {"--action", "convert_batch", "--target_formats", "null"},
+     1,
+     {kNoTargetFormats}},
     {"TargetFormatsCommaListIsSplitAndTrimmed",
-     {"--action", "convert_batch", "--files", R"(["rose.pes"])", "--target_formats", "dst, pes"}, 0,
-     {progress(0, 2, 0, "Converting rose.pes -> DST"), progress(1, 2, 50, "Converting rose.pes -> PES"),
+     {"--action", "convert_batch", "--files", R"(["rose.pes"])", "--target_formats", "dst, pes"},
+     0,
+     {progress(0, 2, 0, "Converting rose.pes -> DST"),
+      progress(1, 2, 50, "Converting rose.pes -> PES"),
       progress(2, 2, 100, "Batch processing complete."),
       R"({"success": true, "results": {"successful": [], "failed": [["rose.pes", ...)"}},
     {"TargetFormatsJsonTextIsOneFormat",
-     {"--action", "convert_batch", "--files", R"(["rose.pes"])", "--target_formats", R"("PES")"}, 0,
-     {progress(0, 1, 0, "Converting rose.pes -> PES"), progress(1, 1, 100, "Batch processing complete."),
-      R"({"success": true, ...)"}},
+     {"--action", "convert_batch", "--files", R"(["rose.pes"])", "--target_formats", R"("PES")"},
+     0,
+     {progress(0, 1, 0, "Converting rose.pes -> PES"),
+      progress(1, 1, 100, "Batch processing complete."), R"({"success": true, ...)"}},
     {"EmptyTargetFormatsFallsBackToTargetFormat",
-     {"--action", "convert_batch", "--files", R"(["rose.pes"])", "--target_formats", "", "--target_format", "PES"}, 0,
-     {progress(0, 1, 0, "Converting rose.pes -> PES"), progress(1, 1, 100, "Batch processing complete."),
-      R"({"success": true, ...)"}},
+     {"--action", "convert_batch", "--files", R"(["rose.pes"])", "--target_formats", "",
+      "--target_format", "PES"},
+     0,
+     {progress(0, 1, 0, "Converting rose.pes -> PES"),
+      progress(1, 1, 100, "Batch processing complete."), R"({"success": true, ...)"}},
     {"TargetFormatsWinsOverTargetFormat",
-     {"--action", "convert_batch", "--files", R"(["rose.pes"])", "--target_formats", "DST", "--target_format", "PES"}, 0,
-     {progress(0, 1, 0, "Converting rose.pes -> DST"), progress(1, 1, 100, "Batch processing complete."),
-      R"({"success": true, ...)"}},
+     {"--action", "convert_batch", "--files", R"(["rose.pes"])", "--target_formats", "DST",
+      "--target_format", "PES"},
+     0,
+     {progress(0, 1, 0, "Converting rose.pes -> DST"),
+      progress(1, 1, 100, "Batch processing complete."), R"({"success": true, ...)"}},
     {"TargetFormatIsNotSplitAtCommas",
-     {"--action", "convert_batch", "--files", R"(["rose.pes"])", "--target_format", "DST,PES"}, 0,
-     {progress(0, 1, 0, "Converting rose.pes -> DST,PES"), progress(1, 1, 100, "Batch processing complete."),
-      R"({"success": true, ...)"}},
+     {"--action", "convert_batch", "--files", R"(["rose.pes"])", "--target_format", "DST,PES"},
+     0,
+     {progress(0, 1, 0, "Converting rose.pes -> DST,PES"),
+      progress(1, 1, 100, "Batch processing complete."), R"({"success": true, ...)"}},
     {"ListFileWinsOverFilesAndIsTrimmedInOrder",
      {"--action", "convert_batch", "--files_list", "{dir}/mixed.txt", "--files", R"(["json.pes"])",
-      "--target_format", "DST"}, 0,
+      "--target_format", "DST"},
+     0,
      {progress(0, 3, 0, "Converting a.pes -> DST"), progress(1, 3, 33, "Converting b c.pes -> DST"),
-      progress(2, 3, 66, "Converting d.pes -> DST"), progress(3, 3, 100, "Batch processing complete."),
-      R"({"success": true, ...)"}},
+      progress(2, 3, 66, "Converting d.pes -> DST"),
+      progress(3, 3, 100, "Batch processing complete."), R"({"success": true, ...)"}},
     {"NonAsciiAndLineBreaksAreEscaped",
-     {"--action", "convert_batch", "--files", "[\"caf\xC3\xA9\\n\xF0\x9F\x98\x80.pes\"]", "--target_format", "DST"}, 0,
+     {"--action", "convert_batch", "--files", "[\"caf\xC3\xA9\\n\xF0\x9F\x98\x80.pes\"]",
+      "--target_format", "DST"},
+     0,
      {progress(0, 1, 0, "Converting caf\\u00e9\\n\\ud83d\\ude00.pes -> DST"),
       progress(1, 1, 100, "Batch processing complete."),
       R"({"success": true, "results": {"successful": [], "failed": [["caf\u00e9\n\ud83d\ude00.pes", ...)"}},
     {"InvalidUtf8InAnOptionBecomesReplacementCharacters",
-     {"--action", "convert_batch", "--files", R"(["rose.pes"])", "--target_format", "\xFF\xC3"}, 0,
-     {progress(0, 1, 0, "Converting rose.pes -> \\ufffd\\ufffd"), progress(1, 1, 100, "Batch processing complete."),
-      R"({"success": true, ...)"}},
+     {"--action", "convert_batch", "--files", R"(["rose.pes"])", "--target_format", "\xFF\xC3"},
+     0,
+     {progress(0, 1, 0, "Converting rose.pes -> \\ufffd\\ufffd"),
+      progress(1, 1, 100, "Batch processing complete."), R"({"success": true, ...)"}},
     {"ActionIsCaseSensitive", {"--action", "Convert_Batch"}, 1, {kUnknownAction}},
     {"InvalidUtf8ActionIsUnknown", {"--action", "\xE9"}, 1, {kUnknownAction}},
     {"MalformedFilesIsFatalEvenForAnUnknownAction",
-     {"--action", "no_such_action", "--files", "[not json"}, 1,
+     {"--action", "no_such_action", "--files", "[not json"},
+     1,
      {R"({"success": false, "error": "Fatal error: --files is not valid JSON: ...)"}},
     {"FilesThatIsNotAnArrayIsFatal",
-     {"--action", "convert_batch", "--target_format", "DST", "--files", R"({"a.pes": 1})"}, 1,
+     {"--action", "convert_batch", "--target_format", "DST", "--files", R"({"a.pes": 1})"},
+     1,
      {R"({"success": false, "error": "Fatal error: --files must be a JSON array of file paths, not an object", "details": "...)"}},
     {"FilesWithANonTextElementIsFatal",
-     {"--action", "generate_pdf", "--files", R"(["a.pes", 7])"}, 1,
+     {"--action", "generate_pdf", "--files", R"(["a.pes", 7])"},
+     1,
      {R"({"success": false, "error": "Fatal error: --files must be a JSON array of file paths, but element 1 is a number", ...)"}},
     {"FilesWithInvalidUtf8IsFatalAndStaysAscii",
-     {"--action", "convert_batch", "--files", "[\"\xFF\"]"}, 1,
+     {"--action", "convert_batch", "--files", "[\"\xFF\"]"},
+     1,
      {R"({"success": false, "error": "Fatal error: --files is not valid JSON: ...)"}},
     {"MissingListFileIsFatal",
-     {"--action", "convert_batch", "--files_list", "{dir}/absent.txt"}, 1,
+     {"--action", "convert_batch", "--files_list", "{dir}/absent.txt"},
+     1,
      {R"({"success": false, "error": "Fatal error: Cannot open the file list '...)"}},
     {"DirectoryAsListFileIsFatal",
-     {"--action", "generate_pdf", "--files_list", "{dir}"}, 1,
+     {"--action", "generate_pdf", "--files_list", "{dir}"},
+     1,
      {R"({"success": false, "error": "Fatal error: The file list '...)"}},
     {"ListFileThatIsNotUtf8IsFatal",
-     {"--action", "generate_pdf", "--files_list", "{dir}/latin1.txt"}, 1,
+     {"--action", "generate_pdf", "--files_list", "{dir}/latin1.txt"},
+     1,
      {R"({"success": false, "error": "Fatal error: The file list '...)"}},
 };
 
-void PrintTo(const ProtocolCase& test_case, std::ostream* out) { *out << test_case.name; }
+void PrintTo(const ProtocolCase& test_case, std::ostream* out) {
+  *out << test_case.name;
+}
 
 bool line_matches(const std::string& expected, const std::string& actual) {
   if (expected.ends_with(kPrefixMarker)) {
-    return actual.starts_with(expected.substr(0, expected.size() - std::string(kPrefixMarker).size()));
+    return actual.starts_with(
+        expected.substr(0, expected.size() - std::string(kPrefixMarker).size()));
   }
   return actual == expected;
 }
@@ -166,7 +207,8 @@ TEST_P(BackendProtocol, ExitStatusAndEveryOutputLine) {
     // Whatever the inputs held, each line is pure ASCII and one whole JSON document.
     EXPECT_TRUE(is_pure_ascii(lines[i]));
     std::string json_text = lines[i];
-    if (json_text.starts_with(kProgressPrefix)) json_text.erase(0, std::string(kProgressPrefix).size());
+    if (json_text.starts_with(kProgressPrefix))
+      json_text.erase(0, std::string(kProgressPrefix).size());
     EXPECT_TRUE(ordered_json::accept(json_text)) << lines[i];
   }
   EXPECT_TRUE(run.standard_output.empty() || run.standard_output.back() == '\n');
@@ -186,28 +228,43 @@ struct ParseErrorCase {
 
 const std::vector<ParseErrorCase> kParseErrorCases = {
     {"ActionMissing", {}, "stitchworks: error: the following arguments are required: --action"},
-    {"ActionMissingAmongOthers", {"--target_format", "DST"},
+    {"ActionMissingAmongOthers",
+     {"--target_format", "DST"},
      "stitchworks: error: the following arguments are required: --action"},
-    {"WholeNumberWithFraction", {"--action", "generate_pdf", "--pdf_machine_speed", "12.5"},
+    {"WholeNumberWithFraction",
+     {"--action", "generate_pdf", "--pdf_machine_speed", "12.5"},
      "stitchworks: error: argument --pdf_machine_speed: invalid int value: '12.5'"},
-    {"HexadecimalWholeNumber", {"--action", "generate_pdf", "--pdf_machine_speed", "0x10"},
+    {"HexadecimalWholeNumber",
+     {"--action", "generate_pdf", "--pdf_machine_speed", "0x10"},
      "stitchworks: error: argument --pdf_machine_speed: invalid int value: '0x10'"},
-    {"RealNumberThatIsText", {"--action", "generate_pdf", "--pdf_bobbin_ratio", "abc"},
+    {"RealNumberThatIsText",
+     {"--action", "generate_pdf", "--pdf_bobbin_ratio", "abc"},
      "stitchworks: error: argument --pdf_bobbin_ratio: invalid float value: 'abc'"},
-    {"UnknownOption", {"--action", "convert_batch", "--bogus", "1"},
+    {"UnknownOption",
+     {"--action", "convert_batch", "--bogus", "1"},
      "stitchworks: error: unrecognized arguments: --bogus 1"},
-    {"PositionalArgument", {"--action", "convert_batch", "rose.pes"},
+    {"PositionalArgument",
+     {"--action", "convert_batch", "rose.pes"},
      "stitchworks: error: unrecognized arguments: rose.pes"},
-    {"ValueMissingAtTheEnd", {"--action"}, "stitchworks: error: argument --action: expected one argument"},
-    {"OptionWhereAValueBelongs", {"--output_path", "--action", "generate_pdf"},
+    {"ValueMissingAtTheEnd",
+     {"--action"},
+     "stitchworks: error: argument --action: expected one argument"},
+    {"OptionWhereAValueBelongs",
+     {"--output_path", "--action", "generate_pdf"},
      "stitchworks: error: argument --output_path: expected one argument"},
-    {"AmbiguousPrefix", {"--action", "convert_batch", "--file", "x"},
-     "stitchworks: error: ambiguous option: --file could match --files, --files_list, --file_naming_pattern"},
-    {"AmbiguousPrefixBeatsHelp", {"--help", "--pdf_o", "x", "--pdf_i", "y"},
-     "stitchworks: error: ambiguous option: --pdf_i could match --pdf_include_color_charts, --pdf_include_summary"},
+    {"AmbiguousPrefix",
+     {"--action", "convert_batch", "--file", "x"},
+     "stitchworks: error: ambiguous option: --file could match --files, --files_list, "
+     "--file_naming_pattern"},
+    {"AmbiguousPrefixBeatsHelp",
+     {"--help", "--pdf_o", "x", "--pdf_i", "y"},
+     "stitchworks: error: ambiguous option: --pdf_i could match --pdf_include_color_charts, "
+     "--pdf_include_summary"},
 };
 
-void PrintTo(const ParseErrorCase& test_case, std::ostream* out) { *out << test_case.name; }
+void PrintTo(const ParseErrorCase& test_case, std::ostream* out) {
+  *out << test_case.name;
+}
 
 class BackendParseError : public ::testing::TestWithParam<ParseErrorCase> {};
 
@@ -217,8 +274,10 @@ TEST_P(BackendParseError, UsageAndErrorOnStandardErrorOnlyWithStatusTwo) {
   const BackendRun run = run_backend_process(test_case.arguments, scratch.path());
   EXPECT_EQ(run.exit_status, 2);
   EXPECT_EQ(run.standard_output, "");
-  EXPECT_TRUE(run.standard_error.starts_with("usage: stitchworks [-h] --action ACTION")) << run.standard_error;
-  EXPECT_TRUE(run.standard_error.ends_with("\n" + test_case.error_line + "\n")) << run.standard_error;
+  EXPECT_TRUE(run.standard_error.starts_with("usage: stitchworks [-h] --action ACTION"))
+      << run.standard_error;
+  EXPECT_TRUE(run.standard_error.ends_with("\n" + test_case.error_line + "\n"))
+      << run.standard_error;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BackendParseError, ::testing::ValuesIn(kParseErrorCases),
@@ -229,7 +288,8 @@ TEST(BackendHelp, PrintsUsageDescriptionAndEveryOptionToStandardOutput) {
   for (const char* help_option : {"--help", "-h", "--he"}) {
     SCOPED_TRACE(help_option);
     // Help wins over a later value error, but not over a missing --action (that is checked last).
-    const BackendRun run = run_backend_process({help_option, "--pdf_machine_speed", "fast"}, scratch.path());
+    const BackendRun run =
+        run_backend_process({help_option, "--pdf_machine_speed", "fast"}, scratch.path());
     EXPECT_EQ(run.exit_status, 0);
     EXPECT_EQ(run.standard_error, "");
     // Help texts are wrapped to the line width; compare with every run of white space as one blank.
@@ -249,14 +309,15 @@ TEST(BackendHelp, PrintsUsageDescriptionAndEveryOptionToStandardOutput) {
 TEST(BackendResult, PdfJobThatAnswersFailureStillExitsWithZero) {
   const ScratchDirectory scratch;
   scratch.write_file("blocker", "a regular file where the output directory would have to be");
-  const BackendRun run = run_backend_process(
-      {"--action", "generate_pdf", "--output_path", (scratch.path() / "blocker" / "out.pdf").string()},
-      scratch.path());
+  const BackendRun run = run_backend_process({"--action", "generate_pdf", "--output_path",
+                                              (scratch.path() / "blocker" / "out.pdf").string()},
+                                             scratch.path());
   EXPECT_EQ(run.exit_status, 0);
   const std::vector<std::string> lines = run.output_lines();
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines.back(), kPdfFailed);
-  for (std::size_t i = 0; i + 1 < lines.size(); ++i) EXPECT_TRUE(lines[i].starts_with(kProgressPrefix));
+  for (std::size_t i = 0; i + 1 < lines.size(); ++i)
+    EXPECT_TRUE(lines[i].starts_with(kProgressPrefix));
 }
 
 TEST(BackendResult, VeryLongListFileIsReadBeforeTheActionIsLookedAt) {
@@ -267,8 +328,8 @@ TEST(BackendResult, VeryLongListFileIsReadBeforeTheActionIsLookedAt) {
   for (int i = 0; i < kListLines; ++i) list += "design_" + std::to_string(i) + ".pes\r\n";
   list += std::string(kLongPathLength, 'x') + ".pes";
   const auto list_file = scratch.write_file("long.txt", list);
-  const BackendRun run =
-      run_backend_process({"--action", "no_such_action", "--files_list", list_file.string()}, scratch.path());
+  const BackendRun run = run_backend_process(
+      {"--action", "no_such_action", "--files_list", list_file.string()}, scratch.path());
   EXPECT_EQ(run.exit_status, 1);
   EXPECT_EQ(run.standard_output, std::string(kUnknownAction) + "\n");
 }
@@ -286,8 +347,8 @@ TEST(BackendResult, FailureDetailsDescribeTheChainOfOperations) {
 TEST(BackendResult, BatchOutcomesKeepInputPathsAsGivenInTaskOrder) {
   const ScratchDirectory scratch;
   const BackendRun run = run_backend_process(
-      {"--action", "convert_batch", "--files", R"(["C:\\designs\\rose.pes", "b.exp"])", "--target_formats",
-       R"(["DST", "PES"])"},
+      {"--action", "convert_batch", "--files", R"(["C:\\designs\\rose.pes", "b.exp"])",
+       "--target_formats", R"(["DST", "PES"])"},
       scratch.path());
   ASSERT_EQ(run.exit_status, 0);
   // Backslashes of a Windows path show doubled.
@@ -296,7 +357,8 @@ TEST(BackendResult, BatchOutcomesKeepInputPathsAsGivenInTaskOrder) {
   std::vector<std::string> inputs;
   for (const char* list : {"successful", "failed", "skipped"})
     for (const auto& outcome : results[list]) inputs.push_back(outcome[0]);
-  EXPECT_EQ(inputs, (std::vector<std::string>{"C:\\designs\\rose.pes", "C:\\designs\\rose.pes", "b.exp", "b.exp"}));
+  EXPECT_EQ(inputs, (std::vector<std::string>{"C:\\designs\\rose.pes", "C:\\designs\\rose.pes",
+                                              "b.exp", "b.exp"}));
   EXPECT_EQ(results["warnings"], ordered_json::array());
 }
 

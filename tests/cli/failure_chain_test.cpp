@@ -12,9 +12,8 @@ class DiskFull : public std::runtime_error {
 TEST(FailureChain, NamesEachOperationOutermostFirstAndTheFailureItRaised) {
   std::exception_ptr failure;
   try {
-    while_doing("running the job", [] {
-      while_doing("writing the output", [] { throw DiskFull("no space left"); });
-    });
+    while_doing("running the job",
+                [] { while_doing("writing the output", [] { throw DiskFull("no space left"); }); });
   } catch (...) {
     failure = std::current_exception();
   }
