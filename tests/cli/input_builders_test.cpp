@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "cli/design_list.h"
 #include "cli/notes_map_reader.h"
 #include "cli/target_format_list.h"
