@@ -1,1 +1,5 @@
-int main() { return 1; }
+#include "cli/backend.h"
+
+int main(int argc, char** argv) {
+  return run_backend(argc, argv);
+}

@@ -1,0 +1,9 @@
+#include "cli/protocol_line.h"
+
+#include <cstdio>
+
+void write_protocol_line(const std::string& text) {
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  std::fputc('\n', stdout);
+  std::fflush(stdout);
+}
