@@ -14,7 +14,8 @@ constexpr double kMaxCoordinate = 1.0e7;
 int round_coordinate(double value) {
   if (!std::isfinite(value)) return 0;
   const double clamped = std::clamp(value, -kMaxCoordinate, kMaxCoordinate);
-  return static_cast<int>(std::lround(clamped));
+  // Half away from zero, as lround does, without a library call per coordinate.
+  return clamped >= 0 ? static_cast<int>(clamped + 0.5) : -static_cast<int>(-clamped + 0.5);
 }
 
 class StreamEncoder {
@@ -75,8 +76,8 @@ class StreamEncoder {
     const int between = (command == STITCH && !limits_.split_long_stitches_as_stitches) ? JUMP : command;
     for (int piece = 1; piece < pieces; ++piece) {
       const double fraction = static_cast<double>(piece) / pieces;
-      const int px = start_x + static_cast<int>(std::lround(fraction * dx));
-      const int py = start_y + static_cast<int>(std::lround(fraction * dy));
+      const int px = start_x + round_coordinate(fraction * dx);
+      const int py = start_y + round_coordinate(fraction * dy);
       emit(px - x_, py - y_, between);
     }
     emit(x - x_, y - y_, command);
@@ -126,7 +127,7 @@ class StreamEncoder {
   std::vector<EncodedRecord> records_;
   int x_ = 0;
   int y_ = 0;
-  std::size_t thread_ = 0;
+  std::uint32_t thread_ = 0;
   bool sewn_ = false;
 };
 

@@ -4,6 +4,7 @@
 // and stops are already in the form the format can hold, and the stream ends with one END.
 
 #include <cstddef>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -40,7 +41,7 @@ struct EncodedRecord {
   int dx = 0;  // displacement from the previous record
   int dy = 0;
   int command = STITCH;  // STITCH, JUMP, TRIM, STOP, COLOR_CHANGE or END
-  std::size_t thread = 0;  // the colour block this record belongs to (after a change: the new one)
+  std::uint32_t thread = 0;  // the colour block this record belongs to (after a change: the new one)
 };
 
 // Rules: positions are rounded before differences are taken, so no error accumulates;
