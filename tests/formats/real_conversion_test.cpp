@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "formats/batch_processor.h"
+#include "formats/conversion_engine.h"
 #include "platform/embroidery/format_table.h"
 #include "tests/formats/fake_library.h"
 
@@ -141,6 +142,21 @@ TEST(RealSamples, EveryDesignConvertsIntoEveryWritableFormat) {
   std::vector<std::optional<std::string>> formats(targets.begin(), targets.end());
   const BatchResults results = BatchProcessor().process_batch(inputs, scratch.file("out"), formats);
   check_outcomes(inputs, targets, results);
+}
+
+TEST(RealSamples, ConvertFileTakesTheTargetFromTheOutputName) {
+  const std::string input = std::string(SAMPLES_DIR) + "/JEF/Hopea.jef";
+  if (!reader_built("JEF") || !writer_built("PES") || !reader_built("PES")) {
+    GTEST_SKIP() << "the JEF or PES codec is not built yet";
+  }
+  ScratchDirectory scratch;
+  formats::ConversionEngine engine;
+  const std::string output = scratch.file("new folder/Hopea.PES");
+  EXPECT_EQ(engine.convert_file(input, output),
+            (formats::ConversionOutcome{"success", "Conversion successful."}));
+  check_output(input, output);
+  EXPECT_EQ(engine.convert_file(input, scratch.file("again.jef")),
+            (formats::ConversionOutcome{"skipped", "Source and target formats are the same"}));
 }
 
 struct ProcessOutput {
