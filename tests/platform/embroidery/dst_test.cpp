@@ -12,23 +12,17 @@
 #include "platform/embroidery/codecs/dst_reader.h"
 #include "platform/embroidery/codecs/dst_record.h"
 #include "platform/embroidery/format_table.h"
+#include "tests/platform/embroidery/stitch_views.h"
 
 namespace embroidery {
 namespace {
 
+using testing::Point;
+using testing::records_of;
+using testing::with_command;
+
 using Bytes = std::vector<std::uint8_t>;
 using Record = std::array<std::uint8_t, 3>;
-
-struct Point {
-  double x = 0;
-  double y = 0;
-  int command = STITCH;
-  bool operator==(const Point&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const Point& point) {
-  return out << "(" << point.x << ", " << point.y << ", command " << point.command << ")";
-}
 
 Bytes sample(const std::string& name) {
   return read_file_bytes(std::string(SAMPLES_DIR) + "/DST/" + name);
@@ -41,21 +35,6 @@ std::vector<std::string> sample_names() {
   }
   std::sort(names.begin(), names.end());
   return names;
-}
-
-std::vector<Point> records_of(const Pattern& pattern) {
-  std::vector<Point> points;
-  for (const Stitch& stitch : pattern.stitches)
-    points.push_back({stitch.x, stitch.y, stitch.command});
-  return points;
-}
-
-std::vector<Point> with_command(const Pattern& pattern, int command) {
-  std::vector<Point> points;
-  for (const Stitch& stitch : pattern.stitches) {
-    if (stitch.command == command) points.push_back({stitch.x, stitch.y, stitch.command});
-  }
-  return points;
 }
 
 // A minimal header written by hand, independent of our header builder.
@@ -120,7 +99,7 @@ TEST(DstRecord, DecodesAndEncodesTheWorkedExamples) {
       {{0x00, 0x00, 0xF3}, 0, 0, DstRecordKind::End},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.dx << ", " << c.dy);
+    SCOPED_TRACE(::testing::Message() << c.dx << ", " << c.dy);
     const DstRecord record = decode_dst_record(c.bytes[0], c.bytes[1], c.bytes[2]);
     EXPECT_EQ(record.dx, c.dx);
     EXPECT_EQ(record.dy, c.dy);
@@ -430,7 +409,7 @@ TEST(DstWriter, SplitsMovesBeyondTheLimitAndKeepsTheStitchWhole) {
   };
   const Case cases[] = {{121, -121, 1}, {-121, 121, 1}, {122, 0, 2}, {0, -243, 3}, {-363, 5, 3}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.dx << ", " << c.dy);
+    SCOPED_TRACE(::testing::Message() << c.dx << ", " << c.dy);
     Pattern pattern;
     pattern.add(c.dx, c.dy);
     const Bytes file = write_dst(pattern);

@@ -10,20 +10,16 @@
 #include "platform/embroidery/codecs/jef_codec.h"
 #include "platform/embroidery/format_table.h"
 #include "platform/embroidery/palettes.h"
+#include "tests/platform/embroidery/sample_files.h"
+#include "tests/platform/embroidery/stitch_views.h"
 
 namespace embroidery {
 namespace {
 
-namespace fs = std::filesystem;
+using testing::sample_paths;
+using testing::sewn;
 
-std::vector<fs::path> samples(const std::string& format) {
-  std::vector<fs::path> files;
-  for (const auto& entry : fs::directory_iterator(fs::path(SAMPLES_DIR) / format)) {
-    files.push_back(entry.path());
-  }
-  std::sort(files.begin(), files.end());
-  return files;
-}
+namespace fs = std::filesystem;
 
 // The header fields of a JEF file, read independently of the reader under test.
 struct JefHeader {
@@ -68,14 +64,6 @@ std::uint32_t points_of(const Pattern& pattern) {
     points += (stitch.command == STITCH || stitch.command == END) ? 1 : 2;
   }
   return points;
-}
-
-std::vector<Stitch> sewn(const Pattern& pattern) {
-  std::vector<Stitch> result;
-  for (const Stitch& stitch : pattern.stitches) {
-    if (stitch.command == STITCH) result.push_back(stitch);
-  }
-  return result;
 }
 
 // A minimal JEF file around the given stitch bytes, with the given colour indices.
@@ -141,7 +129,7 @@ TEST(JefPalette, NearestColourPicksTheEntriesRealFilesStore) {
 
 TEST(JefSamples, ReadWithHeaderCountsExtentsAndColoursAgreeing) {
   const auto& palette = jef_thread_catalog();
-  for (const fs::path& path : samples("JEF")) {
+  for (const fs::path& path : sample_paths("JEF")) {
     SCOPED_TRACE(path.filename().string());
     const std::vector<std::uint8_t> bytes = read_file_bytes(path.string());
     const Pattern pattern = read_jef(bytes);
@@ -192,7 +180,7 @@ TEST(JefSamples, ZeroLengthJumpsAfterSewingAreTrims) {
 TEST(JefSamples, RoundTripKeepsPositionsChangesAndNearestPaletteColours) {
   const auto& palette = jef_thread_catalog();
   for (const std::string format : {"JEF", "VP3"}) {
-    for (const fs::path& path : samples(format)) {
+    for (const fs::path& path : sample_paths(format)) {
       SCOPED_TRACE(path.filename().string());
       const Pattern source = read_bytes_as(format, read_file_bytes(path.string()));
       const Pattern copy = read_jef(write_jef(source));

@@ -11,9 +11,13 @@
 #include "platform/embroidery/format_table.h"
 #include "platform/embroidery/palettes.h"
 #include "tests/platform/embroidery/pec_raw_block.h"
+#include "tests/platform/embroidery/stitch_views.h"
 
 namespace embroidery {
 namespace {
+
+using testing::changes;
+using testing::sewn;
 
 using testing::raw_pec_block;
 using testing::sample_paths;
@@ -74,22 +78,6 @@ void expect_records(const Pattern& pattern, const std::vector<Record>& expected)
     EXPECT_EQ(actual[index].x, expected[index].x);
     EXPECT_EQ(actual[index].y, expected[index].y);
   }
-}
-
-std::vector<Stitch> sewn(const Pattern& pattern) {
-  std::vector<Stitch> stitches;
-  for (const Stitch& stitch : pattern.stitches) {
-    if (stitch.command == STITCH) stitches.push_back(stitch);
-  }
-  return stitches;
-}
-
-std::vector<int> changes(const Pattern& pattern) {
-  std::vector<int> commands;
-  for (const Stitch& stitch : pattern.stitches) {
-    if (is_change_command(stitch.command)) commands.push_back(stitch.command);
-  }
-  return commands;
 }
 
 // The written stream starts at the design's top-left corner: positions read back are the

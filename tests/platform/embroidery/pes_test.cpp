@@ -12,9 +12,13 @@
 #include "platform/embroidery/format_table.h"
 #include "platform/embroidery/palettes.h"
 #include "tests/platform/embroidery/pec_raw_block.h"
+#include "tests/platform/embroidery/stitch_views.h"
 
 namespace embroidery {
 namespace {
+
+using testing::changes;
+using testing::sewn;
 
 using testing::raw_pec_block;
 using testing::raw_u32le;
@@ -26,22 +30,6 @@ std::vector<std::uint8_t> sample(const std::string& name) {
 
 int file_version(const std::vector<std::uint8_t>& data) {
   return std::stoi(std::string(data.begin() + 4, data.begin() + 8));
-}
-
-std::vector<Stitch> sewn(const Pattern& pattern) {
-  std::vector<Stitch> stitches;
-  for (const Stitch& stitch : pattern.stitches) {
-    if (stitch.command == STITCH) stitches.push_back(stitch);
-  }
-  return stitches;
-}
-
-std::vector<int> changes(const Pattern& pattern) {
-  std::vector<int> commands;
-  for (const Stitch& stitch : pattern.stitches) {
-    if (is_change_command(stitch.command)) commands.push_back(stitch.command);
-  }
-  return commands;
 }
 
 void expect_same_thread(const PatternThread& actual, const PatternThread& expected) {

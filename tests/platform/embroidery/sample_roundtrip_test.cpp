@@ -9,23 +9,13 @@
 
 #include "platform/embroidery/format_table.h"
 #include "tests/platform/embroidery/sample_files.h"
+#include "tests/platform/embroidery/stitch_views.h"
 
 namespace embroidery {
 namespace {
 
 using testing::SampleFile;
-
-struct Point {
-  double x, y;
-};
-
-std::vector<Point> sewn_positions(const Pattern& pattern) {
-  std::vector<Point> points;
-  for (const Stitch& stitch : pattern.stitches) {
-    if (stitch.command == STITCH) points.push_back({stitch.x, stitch.y});
-  }
-  return points;
-}
+using testing::sewn;
 
 // Changes between the first and the last sewn stitch: a change before anything is sewn or after
 // everything is sewn changes nothing a machine does.
@@ -59,7 +49,7 @@ TEST(SampleFiles, EveryReadableSampleReadsWithStitchesAndAnEnd) {
     ++read;
     ASSERT_FALSE(pattern->stitches.empty());
     EXPECT_EQ(pattern->stitches.back().command, END);
-    EXPECT_GT(sewn_positions(*pattern).size(), 0u);
+    EXPECT_GT(sewn(*pattern).size(), 0u);
     const Bounds bounds = pattern_bounds(*pattern);
     EXPECT_TRUE(std::isfinite(bounds.width()) && std::isfinite(bounds.height()));
     EXPECT_LT(bounds.width(), 10000);  // a metre: no real design is wider
@@ -85,8 +75,8 @@ TEST_P(RoundTrip, SamplesKeepSewnPositionsAndColorChanges) {
       GTEST_SKIP() << target << " is not built yet";
     }
     ++compared;
-    const auto expected = sewn_positions(*source);
-    const auto actual = sewn_positions(copy);
+    const auto expected = sewn(*source);
+    const auto actual = sewn(copy);
     ASSERT_EQ(actual.size(), expected.size());
     for (std::size_t index = 0; index < expected.size(); ++index) {
       const double expected_x = std::round(expected[index].x) - std::round(expected[0].x);

@@ -42,7 +42,7 @@ TEST(StitchEncoder, SplitsLongMovesWithinTheLimitAndLandsExactly) {
   const Case cases[] = {{STITCH, 1000, -250, 121}, {JUMP, -127 * 3, 5, 127}, {STITCH, 128, 0, 127},
                         {JUMP, 2047, 2048, 2047}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.x << "," << c.y << " limit " << c.limit);
+    SCOPED_TRACE(::testing::Message() << c.x << "," << c.y << " limit " << c.limit);
     Pattern pattern;
     pattern.add(c.x, c.y, c.command);
     const auto records = encode_stitches(pattern, limits_of(c.limit, c.limit));

@@ -8,23 +8,17 @@
 #include "platform/embroidery/byte_cursor.h"
 #include "platform/embroidery/codecs/codecs.h"
 #include "platform/embroidery/format_table.h"
+#include "tests/platform/embroidery/stitch_views.h"
 
 namespace embroidery {
 namespace {
 
+using testing::Point;
+using testing::records_of;
+using testing::with_command;
+
 using Bytes = std::vector<std::uint8_t>;
 constexpr std::size_t kHeaderSize = 256;
-
-struct Point {
-  double x = 0;
-  double y = 0;
-  int command = STITCH;
-  bool operator==(const Point&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const Point& point) {
-  return out << "(" << point.x << ", " << point.y << ", command " << point.command << ")";
-}
 
 Bytes sample(const std::string& folder, const std::string& name) {
   return read_file_bytes(std::string(SAMPLES_DIR) + "/" + folder + "/" + name);
@@ -37,21 +31,6 @@ std::vector<std::string> sample_names() {
   }
   std::sort(names.begin(), names.end());
   return names;
-}
-
-std::vector<Point> records_of(const Pattern& pattern) {
-  std::vector<Point> points;
-  for (const Stitch& stitch : pattern.stitches)
-    points.push_back({stitch.x, stitch.y, stitch.command});
-  return points;
-}
-
-std::vector<Point> with_command(const Pattern& pattern, int command) {
-  std::vector<Point> points;
-  for (const Stitch& stitch : pattern.stitches) {
-    if (stitch.command == command) points.push_back({stitch.x, stitch.y, stitch.command});
-  }
-  return points;
 }
 
 std::vector<std::pair<double, double>> change_positions(const Pattern& pattern) {

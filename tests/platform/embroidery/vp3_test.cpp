@@ -7,28 +7,16 @@
 #include "platform/embroidery/byte_writer.h"
 #include "platform/embroidery/codecs/codecs.h"
 #include "platform/embroidery/format_table.h"
+#include "tests/platform/embroidery/sample_files.h"
+#include "tests/platform/embroidery/stitch_views.h"
 
 namespace embroidery {
 namespace {
 
+using testing::sample_paths;
+using testing::sewn;
+
 namespace fs = std::filesystem;
-
-std::vector<fs::path> samples(const std::string& format) {
-  std::vector<fs::path> files;
-  for (const auto& entry : fs::directory_iterator(fs::path(SAMPLES_DIR) / format)) {
-    files.push_back(entry.path());
-  }
-  std::sort(files.begin(), files.end());
-  return files;
-}
-
-std::vector<Stitch> sewn(const Pattern& pattern) {
-  std::vector<Stitch> result;
-  for (const Stitch& stitch : pattern.stitches) {
-    if (stitch.command == STITCH) result.push_back(stitch);
-  }
-  return result;
-}
 
 // What an independent walk over a VP3 file's nested blocks finds, checking every length on
 // the way (lengths in tenths of a millimetre with y down, as the model has them).
@@ -127,7 +115,7 @@ Vp3Layout walk(const std::vector<std::uint8_t>& bytes) {
 }
 
 TEST(Vp3Samples, ReadWithTheirOwnLengthsExtentsAndThreadRecords) {
-  for (const fs::path& path : samples("VP3")) {
+  for (const fs::path& path : sample_paths("VP3")) {
     SCOPED_TRACE(path.filename().string());
     const std::vector<std::uint8_t> bytes = read_file_bytes(path.string());
     const Vp3Layout layout = walk(bytes);
@@ -167,7 +155,7 @@ TEST(Vp3Samples, OffCentreDesignKeepsItsPlace) {
 
 TEST(Vp3Samples, RoundTripKeepsPositionsChangesAndThreadsExactly) {
   for (const std::string format : {"VP3", "JEF"}) {
-    for (const fs::path& path : samples(format)) {
+    for (const fs::path& path : sample_paths(format)) {
       SCOPED_TRACE(path.filename().string());
       const Pattern source = read_bytes_as(format, read_file_bytes(path.string()));
       const std::vector<std::uint8_t> bytes = write_vp3(source);
