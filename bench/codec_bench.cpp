@@ -1,5 +1,7 @@
 // Reads and writes a synthetic 1,000,000-stitch design in every format this library writes and
-// prints millions of stitches per second for each direction.
+// prints millions of stitches per second for each direction. Format names given as arguments
+// limit the run to those formats.
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -54,13 +56,15 @@ double best_seconds(Work&& work) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  const std::vector<std::string> only(argv + 1, argv + argc);
   const embroidery::Pattern design = synthetic_design();
   std::printf("design: %zu records, %zu sewn stitches, %zu colours (best of %d runs)\n",
               design.stitches.size(), kStitches, design.threadlist.size(), kRepeats);
   std::printf("%-6s %12s %14s %14s\n", "format", "bytes", "write Mst/s", "read Mst/s");
   for (const embroidery::FormatCodec& codec : embroidery::format_codecs()) {
     if (codec.write == nullptr) continue;
+    if (!only.empty() && std::find(only.begin(), only.end(), codec.name) == only.end()) continue;
     try {
       std::vector<std::uint8_t> bytes;
       const double write_seconds = best_seconds([&] { bytes = codec.write(design); });

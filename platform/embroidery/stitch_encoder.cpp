@@ -25,8 +25,8 @@ class StreamEncoder {
   }
 
   void add(const Stitch& stitch) {
-    const int x = round_coordinate(stitch.x);
-    const int y = round_coordinate(stitch.y);
+    const int x = round_coordinate(stitch.x - limits_.origin_x);
+    const int y = round_coordinate(stitch.y - limits_.origin_y);
     switch (stitch.command) {
       case JUMP:
         move(x, y, JUMP, limits_.max_jump);

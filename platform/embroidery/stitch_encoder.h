@@ -33,6 +33,10 @@ struct EncoderLimits {
   // A stitch longer than max_stitch is laid as jumps followed by one stitch (the thread
   // stays one long stitch); set this to cut it into shorter sewn stitches instead.
   bool split_long_stitches_as_stitches = false;
+  // Where the format's origin lies in the design's coordinates (PEC starts at the design's
+  // corner, for instance); subtracted from every position before rounding.
+  double origin_x = 0;
+  double origin_y = 0;
 };
 
 struct EncodedRecord {

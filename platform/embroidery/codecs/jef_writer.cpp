@@ -105,18 +105,6 @@ std::uint32_t point_count(const std::vector<EncodedRecord>& records) {
   return points;
 }
 
-Pattern centred_copy(const Pattern& pattern) {
-  const Bounds bounds = pattern_bounds(pattern);
-  const double centre_x = std::round((bounds.min_x + bounds.max_x) / 2);
-  const double centre_y = std::round((bounds.min_y + bounds.max_y) / 2);
-  Pattern copy;
-  copy.stitches.reserve(pattern.stitches.size());
-  for (const Stitch& stitch : pattern.stitches) {
-    copy.stitches.push_back({stitch.x - centre_x, stitch.y - centre_y, stitch.command});
-  }
-  return copy;
-}
-
 void write_header(ByteWriter& out, const std::vector<EncodedRecord>& records,
                   const std::vector<std::uint32_t>& colors, const WriteOptions& options) {
   const Extents extents = record_extents(records);
@@ -178,9 +166,12 @@ std::vector<std::uint8_t> write(const Pattern& pattern, const WriteOptions& opti
   limits.trim = options.write_trims ? TrimStyle::JumpSignal : TrimStyle::Drop;
   limits.trim_signal = {{0, 0}};
   limits.stop = StopStyle::AsColorChange;  // JEF has no stop of its own
-  const std::vector<EncodedRecord> records = options.centre_design
-                                                 ? encode_stitches(centred_copy(pattern), limits)
-                                                 : encode_stitches(pattern, limits);
+  if (options.centre_design) {
+    const Bounds bounds = pattern_bounds(pattern);
+    limits.origin_x = std::round((bounds.min_x + bounds.max_x) / 2);
+    limits.origin_y = std::round((bounds.min_y + bounds.max_y) / 2);
+  }
+  const std::vector<EncodedRecord> records = encode_stitches(pattern, limits);
 
   // Plain nearest colour per block: two different threads may share an entry, as in the
   // vendor's own files, rather than one of them taking a worse match.

@@ -68,11 +68,9 @@ std::string safe_label(const Pattern& pattern) {
   return label.empty() ? std::string(kDefaultLabel) : label;
 }
 
-// The records the encoder yields start at the origin; the block's stream starts at the design's
-// top-left corner, so the design is moved there first. Coordinates are rounded the same way the
-// encoder rounds them, so the move itself adds no error.
-Pattern moved_to_corner(const Pattern& pattern) {
-  Pattern moved;
+// The block's stream starts at the design's top-left corner, rounded as the encoder rounds, so
+// the move itself adds no error.
+EncoderLimits limits_from_corner(const Pattern& pattern) {
   const auto end = std::find_if(pattern.stitches.begin(), pattern.stitches.end(),
                                 [](const Stitch& stitch) { return stitch.command == END; });
   double min_x = std::numeric_limits<double>::max();
@@ -81,13 +79,10 @@ Pattern moved_to_corner(const Pattern& pattern) {
     if (std::isfinite(stitch->x)) min_x = std::min(min_x, stitch->x);
     if (std::isfinite(stitch->y)) min_y = std::min(min_y, stitch->y);
   }
-  const double shift_x = min_x == std::numeric_limits<double>::max() ? 0 : std::round(min_x);
-  const double shift_y = min_y == std::numeric_limits<double>::max() ? 0 : std::round(min_y);
-  moved.stitches.reserve(static_cast<std::size_t>(end - pattern.stitches.begin()));
-  for (auto stitch = pattern.stitches.begin(); stitch != end; ++stitch) {
-    moved.add(stitch->x - shift_x, stitch->y - shift_y, stitch->command);
-  }
-  return moved;
+  EncoderLimits limits = pec_limits();
+  limits.origin_x = min_x == std::numeric_limits<double>::max() ? 0 : std::round(min_x);
+  limits.origin_y = min_y == std::numeric_limits<double>::max() ? 0 : std::round(min_y);
+  return limits;
 }
 
 // The encoder counts blocks at colour changes only; a STOP opens a block of its own here. Returns
@@ -281,7 +276,7 @@ void write_stitch_section(ByteWriter& out, const PecDesign& design) {
 PecDesign prepare_pec_design(const Pattern& pattern) {
   PecDesign design;
   design.label = safe_label(pattern);
-  design.records = encode_stitches(moved_to_corner(pattern), pec_limits());
+  design.records = encode_stitches(pattern, limits_from_corner(pattern));
   const bool sews =
       std::any_of(design.records.begin(), design.records.end(),
                   [](const EncodedRecord& record) { return record.command == STITCH; });
