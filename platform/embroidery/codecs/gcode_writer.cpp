@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -46,6 +47,13 @@ std::string field_word(std::string_view text) {
   return word;
 }
 
+// The value in tenths when it is a whole number of them.
+std::optional<long long> whole_tenths(double value) {
+  const double tenths = value * 10;
+  if (!std::isfinite(tenths) || tenths != std::round(tenths)) return std::nullopt;
+  return static_cast<long long>(tenths);
+}
+
 // A short piece of output built in place. The longest one, a stitch's two lines, needs about
 // 60 characters: coordinates are bounded by the encoder and Z by kLargestZTravel.
 class Line {
@@ -56,14 +64,19 @@ class Line {
   }
 
   // Tenths of a millimetre as millimetres with three decimals, without a "-0.000".
-  void millimetres(int tenths) {
-    const long value = tenths;
-    if (value < 0) buffer_[size_++] = '-';
-    const long magnitude = std::labs(value);
+  void millimetres(long long tenths) {
+    with_one_decimal(tenths);
+    text("00");
+  }
+
+  // Tenths as a number with one decimal, without a "-0.0".
+  void with_one_decimal(long long tenths) {
+    if (tenths < 0) buffer_[size_++] = '-';
+    const unsigned long long magnitude =
+        tenths < 0 ? 0ULL - static_cast<unsigned long long>(tenths) : static_cast<unsigned long long>(tenths);
     append_result(std::to_chars(position(), end(), magnitude / 10));
     buffer_[size_++] = '.';
     buffer_[size_++] = static_cast<char>('0' + magnitude % 10);
-    text("00");
   }
 
   void number(double value, int decimals) {
@@ -200,10 +213,15 @@ class GcodeWriter {
     line.millimetres(file_y(record.y));
     line.text("\nG0 Z");
     ++stitches_;
-    const double z = options_.alternate_z
-                         ? static_cast<double>(stitches_ % 2)
-                         : static_cast<double>(stitches_) * options_.z_travel_per_stitch;
-    line.number(z, 1);
+    if (options_.alternate_z) {
+      line.with_one_decimal(10 * static_cast<long long>(stitches_ % 2));
+    } else if (z_tenths_per_stitch_) {
+      // Whole tenths per stitch (the usual case) are formatted as integers, which is far
+      // faster than formatting a double.
+      line.with_one_decimal(static_cast<long long>(stitches_) * *z_tenths_per_stitch_);
+    } else {
+      line.number(static_cast<double>(stitches_) * options_.z_travel_per_stitch, 1);
+    }
     line.text("\n");
     out_ += line.view();
   }
@@ -219,6 +237,7 @@ class GcodeWriter {
   std::vector<EncodedRecord> records_;
   std::string out_;
   std::size_t stitches_ = 0;
+  std::optional<long long> z_tenths_per_stitch_ = whole_tenths(options_.z_travel_per_stitch);
 };
 
 }  // namespace
