@@ -12,30 +12,20 @@
 #include "platform/embroidery/codecs/dst_reader.h"
 #include "platform/embroidery/codecs/dst_record.h"
 #include "platform/embroidery/format_table.h"
+#include "tests/platform/embroidery/sample_files.h"
 #include "tests/platform/embroidery/stitch_views.h"
 
 namespace embroidery {
 namespace {
 
 using testing::Point;
+using testing::sample_bytes;
+using testing::sample_names;
 using testing::records_of;
 using testing::with_command;
 
 using Bytes = std::vector<std::uint8_t>;
 using Record = std::array<std::uint8_t, 3>;
-
-Bytes sample(const std::string& name) {
-  return read_file_bytes(std::string(SAMPLES_DIR) + "/DST/" + name);
-}
-
-std::vector<std::string> sample_names() {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(std::string(SAMPLES_DIR) + "/DST")) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 // A minimal header written by hand, independent of our header builder.
 Bytes dst_file(const std::vector<Record>& records,
@@ -284,7 +274,7 @@ TEST(DstReader, RejectsWhatIsNoDstAndTruncationBeforeAnyStitch) {
 }
 
 TEST(DstReader, ATruncatedFileGivesTheRecordsBeforeTheCut) {
-  const Bytes file = sample("spiralbox-wilcom.DST");
+  const Bytes file = sample_bytes("DST", "spiralbox-wilcom.DST");
   const std::vector<Point> whole = records_of(read_dst(file));
   for (std::size_t size = 0; size < file.size(); ++size) {
     SCOPED_TRACE(size);
@@ -306,9 +296,9 @@ TEST(DstReader, ATruncatedFileGivesTheRecordsBeforeTheCut) {
 // Header values are advisory, but they show whether the records were decoded right: the notes
 // list the ways real producers get them wrong, and every sample is either exact or one of those.
 TEST(DstSamples, HeadersAgreeWithTheDecodedRecords) {
-  for (const std::string& name : sample_names()) {
+  for (const std::string& name : sample_names("DST")) {
     SCOPED_TRACE(name);
-    const Bytes file = sample(name);
+    const Bytes file = sample_bytes("DST", name);
     const DstHeader header = header_of(file);
     const Pattern pattern = read_dst(file, {.trim_at_cancelling_jumps = false});
     const Bounds bounds = extents_from_start(pattern);
@@ -334,9 +324,9 @@ TEST(DstSamples, HeadersAgreeWithTheDecodedRecords) {
 }
 
 TEST(DstSamples, TrimMarksMoveNothing) {
-  for (const std::string& name : sample_names()) {
+  for (const std::string& name : sample_names("DST")) {
     SCOPED_TRACE(name);
-    const Bytes file = sample(name);
+    const Bytes file = sample_bytes("DST", name);
     const Pattern marked = read_dst(file);
     const Pattern plain = read_dst(file, {.trim_at_cancelling_jumps = false});
     const std::size_t trims = count_commands(marked, TRIM);
@@ -344,14 +334,14 @@ TEST(DstSamples, TrimMarksMoveNothing) {
     EXPECT_EQ(count_commands(marked, JUMP) + 2 * trims, count_commands(plain, JUMP));
   }
   // The designs in the common style mark every trimmed move.
-  EXPECT_EQ(count_commands(read_dst(sample("heart-with-leaves.dst")), TRIM), 10u);
-  EXPECT_EQ(count_commands(read_dst(sample("Cake 3.dst")), TRIM), 43u);
+  EXPECT_EQ(count_commands(read_dst(sample_bytes("DST", "heart-with-leaves.dst")), TRIM), 10u);
+  EXPECT_EQ(count_commands(read_dst(sample_bytes("DST", "Cake 3.dst")), TRIM), 43u);
 }
 
 // One program splits every trimmed move into at least four jumps; its U01 and EXP files have
 // trim codes exactly there, which a run-length rule of four finds.
 TEST(DstSamples, RunLengthInferenceFindsTheTrimsTheSiblingsCode) {
-  const Bytes file = sample("scene-wilcom.DST");
+  const Bytes file = sample_bytes("DST", "scene-wilcom.DST");
   EXPECT_EQ(count_commands(read_dst(file), TRIM), 0u);
   const std::vector<Point> inferred =
       with_command(read_dst(file, {.trim_after_jump_run = 4}), TRIM);
@@ -473,9 +463,9 @@ TEST(DstWriter, AnEmptyPatternIsAHeaderAndTheEndRecord) {
 }
 
 TEST(DstRoundTrip, SamplesKeepStitchesChangesAndTrimsAndGetAnExactHeader) {
-  for (const std::string& name : sample_names()) {
+  for (const std::string& name : sample_names("DST")) {
     SCOPED_TRACE(name);
-    const Pattern original = read_dst(sample(name));
+    const Pattern original = read_dst(sample_bytes("DST", name));
     const Bytes file = write_dst(original);
     const Pattern again = read_dst(file);
     EXPECT_EQ(with_command(again, STITCH), with_command(original, STITCH));

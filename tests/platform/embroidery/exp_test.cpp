@@ -7,29 +7,19 @@
 
 #include "platform/embroidery/codecs/codecs.h"
 #include "platform/embroidery/format_table.h"
+#include "tests/platform/embroidery/sample_files.h"
 #include "tests/platform/embroidery/stitch_views.h"
 
 namespace embroidery {
 namespace {
 
 using testing::Point;
+using testing::sample_bytes;
+using testing::sample_names;
 using testing::records_of;
 using testing::with_command;
 
 using Bytes = std::vector<std::uint8_t>;
-
-Bytes sample(const std::string& folder, const std::string& name) {
-  return read_file_bytes(std::string(SAMPLES_DIR) + "/" + folder + "/" + name);
-}
-
-std::vector<std::string> sample_names() {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(std::string(SAMPLES_DIR) + "/EXP")) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 // Needle penetrations, with the extra zero-length stitches some producers add on landing points
 // folded into one.
@@ -92,7 +82,7 @@ TEST(ExpReader, AnEmptyFileIsAnEmptyDesign) {
 }
 
 TEST(ExpReader, ATruncatedFileGivesTheRecordsBeforeTheCut) {
-  const Bytes file = sample("EXP", "scene-wilcom-bernina.EXP");
+  const Bytes file = sample_bytes("EXP", "scene-wilcom-bernina.EXP");
   const std::vector<Point> whole = records_of(read_exp(file));
   for (std::size_t size = 0; size < file.size(); ++size) {
     SCOPED_TRACE(size);
@@ -122,8 +112,8 @@ TEST(ExpSamples, SewWhatTheirDstSiblingsSew) {
   };
   for (const auto& [exp_name, dst_name] : siblings) {
     SCOPED_TRACE(exp_name);
-    const Pattern exp = read_exp(sample("EXP", exp_name));
-    const Pattern dst = read_dst(sample("DST", dst_name));
+    const Pattern exp = read_exp(sample_bytes("EXP", exp_name));
+    const Pattern dst = read_dst(sample_bytes("DST", dst_name));
     EXPECT_EQ(with_command(exp, STITCH), with_command(dst, STITCH));
     EXPECT_EQ(with_command(exp, COLOR_CHANGE), with_command(dst, COLOR_CHANGE));
   }
@@ -131,7 +121,7 @@ TEST(ExpSamples, SewWhatTheirDstSiblingsSew) {
 
 // This file writes every move with the `80 02` lead-in; read as stitches it would have 160.
 TEST(ExpSamples, JumpLeadInsOfTheEwFileAreJumps) {
-  const Pattern pattern = read_exp(sample("EXP", "random1-ew.exp"));
+  const Pattern pattern = read_exp(sample_bytes("EXP", "random1-ew.exp"));
   EXPECT_EQ(count_commands(pattern, STITCH), 30u);
   EXPECT_EQ(count_commands(pattern, JUMP), 130u);
 }
@@ -139,9 +129,9 @@ TEST(ExpSamples, JumpLeadInsOfTheEwFileAreJumps) {
 // Its two `80 80 07 00` records sit where the design's DST and U01 files trim; applying the
 // `07 00` as a move would shift everything after them by 0.7 mm each.
 TEST(ExpSamples, TrimsOfTheBerninaFileMoveNothing) {
-  const Pattern exp = read_exp(sample("EXP", "scene-wilcom-bernina.EXP"));
-  const Pattern dst = read_dst(sample("DST", "scene-wilcom.DST"));
-  const Pattern u01 = read_u01(sample("U01", "scene-wilcom.U01"));
+  const Pattern exp = read_exp(sample_bytes("EXP", "scene-wilcom-bernina.EXP"));
+  const Pattern dst = read_dst(sample_bytes("DST", "scene-wilcom.DST"));
+  const Pattern u01 = read_u01(sample_bytes("U01", "scene-wilcom.U01"));
   EXPECT_EQ(with_command(exp, TRIM), with_command(u01, TRIM));
   EXPECT_EQ(with_command(exp, TRIM).size(), 2u);
   EXPECT_EQ(penetrations(exp), penetrations(dst));
@@ -197,9 +187,9 @@ TEST(ExpWriter, AnEmptyPatternIsAnEmptyFile) {
 }
 
 TEST(ExpRoundTrip, SamplesKeepTheirStitchesChangesAndTrims) {
-  for (const std::string& name : sample_names()) {
+  for (const std::string& name : sample_names("EXP")) {
     SCOPED_TRACE(name);
-    const Pattern original = read_exp(sample("EXP", name));
+    const Pattern original = read_exp(sample_bytes("EXP", name));
     const Pattern again = read_exp(write_exp(original));
     EXPECT_EQ(with_command(again, STITCH), with_command(original, STITCH));
     EXPECT_EQ(with_command(again, COLOR_CHANGE), with_command(original, COLOR_CHANGE));

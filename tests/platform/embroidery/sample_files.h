@@ -33,6 +33,16 @@ inline std::vector<std::filesystem::path> sample_paths(const std::string& format
   return paths;
 }
 
+inline std::vector<std::string> sample_names(const std::string& format) {
+  std::vector<std::string> names;
+  for (const SampleFile& file : sample_files(format)) names.push_back(file.path.filename().string());
+  return names;
+}
+
+inline std::vector<std::uint8_t> sample_bytes(const std::string& format, const std::string& name) {
+  return read_file_bytes((std::filesystem::path(SAMPLES_DIR) / format / name).string());
+}
+
 // Samples of every format this library can read.
 inline std::vector<SampleFile> readable_sample_files() {
   std::vector<SampleFile> files;

@@ -8,30 +8,20 @@
 #include "platform/embroidery/byte_cursor.h"
 #include "platform/embroidery/codecs/codecs.h"
 #include "platform/embroidery/format_table.h"
+#include "tests/platform/embroidery/sample_files.h"
 #include "tests/platform/embroidery/stitch_views.h"
 
 namespace embroidery {
 namespace {
 
 using testing::Point;
+using testing::sample_bytes;
+using testing::sample_names;
 using testing::records_of;
 using testing::with_command;
 
 using Bytes = std::vector<std::uint8_t>;
 constexpr std::size_t kHeaderSize = 256;
-
-Bytes sample(const std::string& folder, const std::string& name) {
-  return read_file_bytes(std::string(SAMPLES_DIR) + "/" + folder + "/" + name);
-}
-
-std::vector<std::string> sample_names() {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(std::string(SAMPLES_DIR) + "/U01")) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 std::vector<std::pair<double, double>> change_positions(const Pattern& pattern) {
   std::vector<std::pair<double, double>> positions;
@@ -127,7 +117,7 @@ TEST(U01Reader, IgnoresTheHeadersCountAndExtents) {
 }
 
 TEST(U01Reader, ATruncatedFileGivesTheStitchesBeforeTheCut) {
-  const Bytes file = sample("U01", "spiralbox-wilcom.U01");
+  const Bytes file = sample_bytes("U01", "spiralbox-wilcom.U01");
   const std::vector<Point> whole = with_command(read_u01(file), STITCH);
   for (std::size_t size = 0; size < file.size(); ++size) {
     SCOPED_TRACE(size);
@@ -177,9 +167,9 @@ Bounds extents_from_start(const Pattern& pattern) {
 }
 
 TEST(U01Samples, HeadersAgreeWithTheDecodedRecords) {
-  for (const std::string& name : sample_names()) {
+  for (const std::string& name : sample_names("U01")) {
     SCOPED_TRACE(name);
-    const Bytes file = sample("U01", name);
+    const Bytes file = sample_bytes("U01", name);
     const Pattern pattern = read_u01(file);
     const U01Header header = header_of(file);
     const Bounds bounds = extents_from_start(pattern);
@@ -200,13 +190,13 @@ TEST(U01Samples, HeadersAgreeWithTheDecodedRecords) {
 TEST(U01Samples, SewWhatTheirDstSiblingsSewAndChangeWhereTheyChange) {
   for (const char* name : {"random1-wilcom", "scene-wilcom"}) {
     SCOPED_TRACE(name);
-    const Pattern u01 = read_u01(sample("U01", std::string(name) + ".U01"));
-    const Pattern dst = read_dst(sample("DST", std::string(name) + ".DST"));
+    const Pattern u01 = read_u01(sample_bytes("U01", std::string(name) + ".U01"));
+    const Pattern dst = read_dst(sample_bytes("DST", std::string(name) + ".DST"));
     EXPECT_EQ(with_command(u01, STITCH), with_command(dst, STITCH));
     EXPECT_EQ(change_positions(u01), change_positions(dst));
   }
   // The library-written file selects a needle after its last stitch; that opens no block.
-  EXPECT_EQ(count_color_changes(read_u01(sample("U01", "random1.u01"))), 9u);
+  EXPECT_EQ(count_color_changes(read_u01(sample_bytes("U01", "random1.u01"))), 9u);
 }
 
 // --- writing -----------------------------------------------------------------------------------
@@ -280,9 +270,9 @@ TEST(U01Writer, AnEmptyPatternIsAValidEmptyFile) {
 }
 
 TEST(U01RoundTrip, SamplesKeepTheirStitchesChangesAndTrims) {
-  for (const std::string& name : sample_names()) {
+  for (const std::string& name : sample_names("U01")) {
     SCOPED_TRACE(name);
-    const Pattern original = read_u01(sample("U01", name));
+    const Pattern original = read_u01(sample_bytes("U01", name));
     const Bytes file = write_u01(original);
     const Pattern again = read_u01(file);
     EXPECT_EQ(with_command(again, STITCH), with_command(original, STITCH));
