@@ -6,17 +6,14 @@
 
 namespace embroidery {
 
-bool ByteCursor::take(std::size_t count) {
-  if (count <= remaining()) return true;
+void ByteCursor::fail() {
   ok_ = false;
   position_ = data_.size();
-  return false;
 }
 
 void ByteCursor::seek(std::size_t offset) {
   if (offset > data_.size()) {
-    ok_ = false;
-    position_ = data_.size();
+    fail();
     return;
   }
   position_ = offset;
@@ -24,15 +21,6 @@ void ByteCursor::seek(std::size_t offset) {
 
 void ByteCursor::skip(std::size_t count) {
   if (take(count)) position_ += count;
-}
-
-std::uint8_t ByteCursor::peek(std::size_t ahead) const {
-  return ahead < remaining() ? data_[position_ + ahead] : 0;
-}
-
-std::uint8_t ByteCursor::u8() {
-  if (!take(1)) return 0;
-  return data_[position_++];
 }
 
 std::uint16_t ByteCursor::u16le() {

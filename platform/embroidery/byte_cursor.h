@@ -25,9 +25,15 @@ class ByteCursor {
   void skip(std::size_t count);
 
   // The byte `ahead` places on, or 0 when there is none (does not fail the cursor).
-  std::uint8_t peek(std::size_t ahead = 0) const;
+  std::uint8_t peek(std::size_t ahead = 0) const {
+    return ahead < remaining() ? data_[position_ + ahead] : 0;
+  }
 
-  std::uint8_t u8();
+  // Inline: every reader calls this once or more per stitch.
+  std::uint8_t u8() {
+    if (!take(1)) return 0;
+    return data_[position_++];
+  }
   std::int8_t s8() { return static_cast<std::int8_t>(u8()); }
   std::uint16_t u16le();
   std::uint16_t u16be();
@@ -48,7 +54,12 @@ class ByteCursor {
   ByteCursor slice(std::size_t offset, std::size_t length) const;
 
  private:
-  bool take(std::size_t count);
+  bool take(std::size_t count) {
+    if (count <= remaining()) return true;
+    fail();
+    return false;
+  }
+  void fail();
 
   std::span<const std::uint8_t> data_;
   std::size_t position_ = 0;

@@ -110,15 +110,30 @@ std::vector<PecThumbnail> build_pec_thumbnails(const std::vector<EncodedRecord>&
   int previous_x = 0;
   int previous_y = 0;
   bool sewing = false;  // the previous record was a sewn stitch, so a line joins them
+  // At thumbnail scale a dense fill draws the same few pixel segments over and over (a satin
+  // zigzag goes back and forth between two pixels): a segment equal to the last one drawn in
+  // the same colour, either way round, changes nothing and is skipped.
+  struct Segment {
+    int x0, y0, x1, y1;
+    std::uint32_t thread;
+    bool same_as(const Segment& other) const {
+      if (thread != other.thread) return false;
+      return (x0 == other.x0 && y0 == other.y0 && x1 == other.x1 && y1 == other.y1) ||
+             (x0 == other.x1 && y0 == other.y1 && x1 == other.x0 && y1 == other.y0);
+    }
+  };
+  Segment last_drawn{-1, -1, -1, -1, 0};
   for (const EncodedRecord& record : records) {
     const int x = scale.x(record.x);
     const int y = scale.y(record.y);
     if (record.command == STITCH) {
-      const int from_x = sewing ? previous_x : x;
-      const int from_y = sewing ? previous_y : y;
-      draw_line(images.front(), from_x, from_y, x, y);
-      if (record.thread + 1 < images.size())
-        draw_line(images[record.thread + 1], from_x, from_y, x, y);
+      const Segment segment{sewing ? previous_x : x, sewing ? previous_y : y, x, y, record.thread};
+      if (!segment.same_as(last_drawn)) {
+        draw_line(images.front(), segment.x0, segment.y0, x, y);
+        if (record.thread + 1 < images.size())
+          draw_line(images[record.thread + 1], segment.x0, segment.y0, x, y);
+        last_drawn = segment;
+      }
     }
     sewing = record.command == STITCH;
     previous_x = x;
