@@ -2,13 +2,10 @@
 
 #include <array>
 
+#include "platform/embroidery/codecs/fallback_colors.h"
+
 namespace embroidery {
 namespace {
-
-// Black, red, blue, green, orange, purple, yellow, brown: entries of the Janome palette, so a
-// JEF file written from a colourless design uses exactly these.
-constexpr std::array<std::uint32_t, 8> kFallbackColors = {0x000000, 0xFF0000, 0x0B2F84, 0x237336,
-                                                          0xFF6600, 0xAB5A96, 0xFFFF17, 0xB1704E};
 
 // The encoder sews every command it does not know, as it does STITCH.
 bool sews(int command) {
@@ -40,7 +37,7 @@ const PatternThread* BlockThreads::thread(std::size_t block) const {
 std::uint32_t BlockThreads::color(std::size_t block) const {
   const PatternThread* found = thread(block);
   if (found != nullptr && found->color) return *found->color & 0xFFFFFF;
-  return kFallbackColors[block % kFallbackColors.size()];
+  return fallback_thread_color(block);
 }
 
 }  // namespace embroidery

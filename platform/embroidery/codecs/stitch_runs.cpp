@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/embroidery/codecs/fallback_colors.h"
+
 namespace embroidery {
 namespace {
 
@@ -72,7 +74,7 @@ class RunCollector {
     if (block < pattern_.threadlist.size() && pattern_.threadlist[block].color) {
       return *pattern_.threadlist[block].color & 0xFFFFFF;
     }
-    return kNeutralThreadColor;
+    return fallback_thread_color(block);
   }
 
   const Pattern& pattern_;

@@ -11,10 +11,6 @@
 
 namespace embroidery {
 
-// Colour of a block whose thread is missing or has no colour: a mid grey, visible on white and
-// on dark backgrounds alike.
-constexpr std::uint32_t kNeutralThreadColor = 0x808080;
-
 struct RunPoint {
   double x = 0;
   double y = 0;
@@ -29,7 +25,9 @@ struct StitchRun {
 struct StitchRuns {
   std::vector<RunPoint> points;
   std::vector<StitchRun> runs;              // in sewing order
-  std::vector<std::uint32_t> block_colors;  // 0xRRGGBB per block that has a run or not
+  // 0xRRGGBB per block that has a run or not; a block without a thread colour gets the fixed
+  // fallback colour of its number, so blocks stay apart in the picture.
+  std::vector<std::uint32_t> block_colors;
   Bounds bounds;  // of every record up to the first END, as pattern_bounds spans them
 };
 

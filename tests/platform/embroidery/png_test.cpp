@@ -50,7 +50,7 @@ TEST(PngWriter, DrawsThreadColoursOnATransparentBackgroundAtOnePixelPerTenth) {
   EXPECT_EQ(png.at(0, 26), Rgba{});
   EXPECT_EQ(png.at(51, 1), (Rgba{255, 0, 0, 255}));  // on the first red stitch
   EXPECT_EQ(png.at(101, 26), (Rgba{255, 0, 0, 255}));
-  EXPECT_EQ(png.at(11, 11), (Rgba{128, 128, 128, 255}));  // the block without a thread
+  EXPECT_EQ(png.at(11, 11), (Rgba{0x0B, 0x2F, 0x84, 255}));  // block 2 has no thread: its fallback colour
   EXPECT_GT(pixels_of_colour(png, Rgba{0, 0, 255, 255}), 100u);
   // Jumps are not drawn: nothing between the end of the red block and the blue start.
   EXPECT_EQ(png.at(50, 51), Rgba{});

@@ -66,7 +66,7 @@ TEST(SvgWriter, OnePathPerColourBlockInItsThreadColour) {
   const std::string svg = svg_of(three_blocks());
   const std::vector<std::size_t> paths = path_positions(svg);
   ASSERT_EQ(paths.size(), 3u);
-  const std::vector<std::string> colours = {"#ff0000", "#00aa00", "#808080"};  // last: no thread
+  const std::vector<std::string> colours = {"#ff0000", "#00aa00", "#0b2f84"};  // last: no thread
   const std::vector<int> runs = {3, 1, 1};
   for (std::size_t index = 0; index < paths.size(); ++index) {
     SCOPED_TRACE(index);
