@@ -17,6 +17,17 @@ std::vector<std::string> names(const std::vector<ReaderEntry>& entries) {
   return result;
 }
 
+// A file holding a fake design of `content_format`, or an empty file when there is none.
+std::string case_file(const ScratchDirectory& scratch, const char* name, const char* content_format) {
+  const std::string path = scratch.file(name);
+  if (content_format) {
+    write_fake_design(path, content_format);
+  } else {
+    testing::write_text_file(path, "");
+  }
+  return path;
+}
+
 TEST(FormatRegistry, TablesHoldTheKnownFormatsInTheirOrder) {
   const FormatDetector detector(fake_library());
 
@@ -146,12 +157,7 @@ TEST(DetectFormat, TriesTheExtensionThenProbesInRegistryOrder) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string path = scratch.file(c.name);
-    if (c.content_format) {
-      write_fake_design(path, c.content_format);
-    } else {
-      testing::write_text_file(path, "");
-    }
+    const std::string path = case_file(scratch, c.name, c.content_format);
     LoggedDetector logged;
     EXPECT_EQ(logged.detector.detect_format(path), c.detected);
     EXPECT_EQ(*logged.calls, c.calls);
@@ -229,12 +235,7 @@ TEST(ReadWithFallback, ReturnsThePatternAndTheLastFailure) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.name) + " hint " + c.hint.value_or("none"));
-    const std::string path = scratch.file(c.name);
-    if (c.content_format) {
-      write_fake_design(path, c.content_format);
-    } else {
-      testing::write_text_file(path, "");
-    }
+    const std::string path = case_file(scratch, c.name, c.content_format);
     LoggedDetector logged;
     const auto [pattern, error] = logged.detector.read_with_fallback(path, c.hint);
     EXPECT_EQ(is_usable(pattern), c.has_stitches);

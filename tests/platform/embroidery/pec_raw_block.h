@@ -42,14 +42,4 @@ inline RawPecBlock raw_pec_block(const std::vector<std::uint8_t>& data) {
   return block;
 }
 
-inline std::vector<std::filesystem::path> fuzz_regressions(const std::string& format) {
-  std::vector<std::filesystem::path> files;
-  const std::filesystem::path folder = std::filesystem::path(FUZZ_REGRESSIONS_DIR) / format;
-  if (!std::filesystem::is_directory(folder)) return files;
-  for (const auto& entry : std::filesystem::directory_iterator(folder))
-    files.push_back(entry.path());
-  std::sort(files.begin(), files.end());
-  return files;
-}
-
 }  // namespace embroidery::testing

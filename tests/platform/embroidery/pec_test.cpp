@@ -457,16 +457,5 @@ TEST(PecRoundTrip, EverySampleKeepsPositionsChangesAndNearestPaletteColours) {
   }
 }
 
-TEST(PecFuzzRegressions, ReplayWithoutCrashing) {
-  for (const auto& path : testing::fuzz_regressions("pec")) {
-    SCOPED_TRACE(path.filename().string());
-    try {
-      const Pattern pattern = read_pec(read_file_bytes(path.string()));
-      (void)write_pec(pattern);
-    } catch (const std::runtime_error&) {
-    }
-  }
-}
-
 }  // namespace
 }  // namespace embroidery

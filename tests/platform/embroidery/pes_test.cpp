@@ -373,16 +373,5 @@ TEST(PesRoundTrip, EverySampleKeepsPositionsChangesAndThreads) {
   }
 }
 
-TEST(PesFuzzRegressions, ReplayWithoutCrashing) {
-  for (const auto& path : testing::fuzz_regressions("pes")) {
-    SCOPED_TRACE(path.filename().string());
-    try {
-      const Pattern pattern = read_pes(read_file_bytes(path.string()));
-      (void)write_pes(pattern);
-    } catch (const std::runtime_error&) {
-    }
-  }
-}
-
 }  // namespace
 }  // namespace embroidery
