@@ -2,9 +2,16 @@
 // Turns any Pattern into the vocabulary of one machine format. Every writer states its limits
 // here and then only serialises the records it gets back: long moves are already split, trims
 // and stops are already in the form the format can hold, and the stream ends with one END.
+//
+// The records can be collected in a vector or handed one at a time to a sink; writers of large
+// designs stream them and so never hold a second copy of the design.
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -48,10 +55,154 @@ struct EncodedRecord {
   std::uint32_t thread = 0;  // the colour block this record belongs to (after a change: the new one)
 };
 
+namespace encoder_detail {
+
+// A kilometre: far beyond any hoop, and small enough that splitting a move from one end of
+// this range to the other stays a bounded number of records.
+inline constexpr double kMaxCoordinate = 1.0e7;
+
+inline int round_coordinate(double value) {
+  if (!std::isfinite(value)) return 0;
+  const double clamped = std::clamp(value, -kMaxCoordinate, kMaxCoordinate);
+  // Half away from zero, as lround does, without a library call per coordinate.
+  return clamped >= 0 ? static_cast<int>(clamped + 0.5) : -static_cast<int>(-clamped + 0.5);
+}
+
+// The encoder proper; `Sink` is called with every record in order.
+template <typename Sink>
+class StreamEncoder {
+ public:
+  StreamEncoder(const EncoderLimits& limits, Sink& sink) : limits_(limits), sink_(sink) {}
+
+  void add(const Stitch& stitch) {
+    const int x = round_coordinate(stitch.x - limits_.origin_x);
+    const int y = round_coordinate(stitch.y - limits_.origin_y);
+    switch (stitch.command) {
+      case JUMP:
+        move(x, y, JUMP, limits_.max_jump);
+        break;
+      case TRIM:
+        trim(x, y);
+        break;
+      case STOP:
+        stop(x, y);
+        break;
+      case COLOR_CHANGE:
+      case NEEDLE_SET:
+        change(x, y, COLOR_CHANGE);
+        break;
+      case END:
+        break;
+      default:  // STITCH and any value this library does not know sew
+        sewn_ = true;
+        move(x, y, STITCH, limits_.max_stitch);
+        break;
+    }
+  }
+
+  void finish() { emit(0, 0, END); }
+
+ private:
+  void emit(int dx, int dy, int command) {
+    x_ += dx;
+    y_ += dy;
+    sink_(EncodedRecord{x_, y_, dx, dy, command, thread_});
+  }
+
+  void move(int x, int y, int command, int limit) {
+    const int dx = x - x_;
+    const int dy = y - y_;
+    if (limit <= 0 || (std::abs(dx) <= limit && std::abs(dy) <= limit)) {
+      emit(dx, dy, command);
+      return;
+    }
+    split_move(x, y, command, limit);
+  }
+
+  void split_move(int x, int y, int command, int limit) {
+    const int dx = x - x_;
+    const int dy = y - y_;
+    const int longest = std::max(std::abs(dx), std::abs(dy));
+    const int pieces = (longest + limit - 1) / limit;
+    const int start_x = x_;
+    const int start_y = y_;
+    const int between = (command == STITCH && !limits_.split_long_stitches_as_stitches) ? JUMP : command;
+    for (int piece = 1; piece < pieces; ++piece) {
+      const double fraction = static_cast<double>(piece) / pieces;
+      const int px = start_x + round_coordinate(fraction * dx);
+      const int py = start_y + round_coordinate(fraction * dy);
+      emit(px - x_, py - y_, between);
+    }
+    emit(x - x_, y - y_, command);
+  }
+
+  void reach(int x, int y) {
+    if (x != x_ || y != y_) move(x, y, JUMP, limits_.max_jump);
+  }
+
+  void trim(int x, int y) {
+    reach(x, y);
+    switch (limits_.trim) {
+      case TrimStyle::Native:
+        emit(0, 0, TRIM);
+        break;
+      case TrimStyle::JumpSignal:
+        for (const auto& [dx, dy] : limits_.trim_signal) emit(dx, dy, JUMP);
+        break;
+      case TrimStyle::Drop:
+        break;
+    }
+  }
+
+  void stop(int x, int y) {
+    switch (limits_.stop) {
+      case StopStyle::Native:
+        if (!sewn_) return;
+        reach(x, y);
+        emit(0, 0, STOP);
+        break;
+      case StopStyle::AsColorChange:
+        change(x, y, COLOR_CHANGE);
+        break;
+      case StopStyle::Drop:
+        break;
+    }
+  }
+
+  void change(int x, int y, int command) {
+    if (!sewn_) return;  // a change before anything is sewn opens no block
+    reach(x, y);
+    ++thread_;
+    emit(0, 0, command);
+  }
+
+  const EncoderLimits& limits_;
+  Sink& sink_;
+  int x_ = 0;
+  int y_ = 0;
+  std::uint32_t thread_ = 0;
+  bool sewn_ = false;
+};
+
+}  // namespace encoder_detail
+
 // Rules: positions are rounded before differences are taken, so no error accumulates;
 // NEEDLE_SET becomes COLOR_CHANGE; a change before the first stitch is dropped, as is every
 // record after the first END; a change or trim away from the needle is preceded by the
 // jumps that reach it; the result always ends with exactly one END record.
+//
+// Streaming form: `sink(const EncodedRecord&)` is called once per record, in order.
+template <typename Sink>
+void encode_stitches(const Pattern& pattern, const EncoderLimits& limits, Sink&& sink) {
+  encoder_detail::StreamEncoder<std::remove_reference_t<Sink>> encoder(limits, sink);
+  for (const Stitch& stitch : pattern.stitches) {
+    if (stitch.command == END) break;
+    encoder.add(stitch);
+  }
+  encoder.finish();
+}
+
+// The same records collected in a vector.
 std::vector<EncodedRecord> encode_stitches(const Pattern& pattern, const EncoderLimits& limits);
 
 // Number of colour blocks the records sew (at least 1).
