@@ -40,6 +40,24 @@ constexpr int kExactDigits = 15;
 constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                    1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
 
+// Rounds half to even, as nearbyint does in the default rounding mode, without a library call:
+// adding and removing 2^52 leaves no fraction bits. A zero's sign may differ, which adding the
+// base coordinate removes anyway.
+double round_to_even(double value) {
+  constexpr double kNoFractionBits = 4503599627370496.0;  // 2^52
+  if (!(std::abs(value) < kNoFractionBits)) return value;
+  const double shift = std::copysign(kNoFractionBits, value);
+  return (value + shift) - shift;
+}
+
+// A millimetre with four decimals is a thousandth of a model unit.
+constexpr int kMillimetreDecimalsInThousandths = 4;
+constexpr std::uint64_t kIntegerPowersOfTen[] = {1, 10, 100, 1000, 10000};
+constexpr std::uint64_t kThousandthsPerUnit = 1000;
+// Below this the rounding errors of coordinate()'s three operations stay far below half a
+// thousandth, so its rounding always lands on the exact count.
+constexpr std::uint64_t kLargestExactThousandths = 1'000'000'000'000'000;
+
 bool is_ascii_letter(char c) {
   const char lower = static_cast<char>(c | 0x20);
   return lower >= 'a' && lower <= 'z';
@@ -114,6 +132,13 @@ std::optional<PatternThread> parse_thread_comment(std::string_view comment) {
   return thread;
 }
 
+// A decimal as written, "-10.200" being {10200, 3, negative}.
+struct PlainDecimal {
+  std::uint64_t mantissa = 0;
+  int decimals = 0;
+  bool negative = false;
+};
+
 // The words of one line that this reader acts on.
 struct LineWords {
   std::optional<double> x, y;
@@ -131,6 +156,10 @@ class GcodeReader {
     pattern_.stitches.reserve(text_.size() / kMinimumBytesPerStitch + 1);
     std::size_t start = 0;
     while (start < text_.size() && !ended_) {
+      if (const std::optional<std::size_t> next = read_common_line(start)) {
+        start = *next;
+        continue;
+      }
       std::size_t end = start;
       while (end < text_.size() && text_[end] != '\n' && text_[end] != '\r') ++end;
       read_line(text_.substr(start, end - start));
@@ -147,6 +176,99 @@ class GcodeReader {
   }
 
  private:
+  // The lines that make up nearly all of a file, "G0 Y-5.700" and "G0 Z15.0" (G0, G00,
+  // G1 or G01), are recognised here without splitting the line first. The effect is exactly that
+  // of read_line; anything else, or any variation such as a comment or another word, returns
+  // nothing and the line takes the general path. Returns where the next line starts.
+  std::optional<std::size_t> read_common_line(std::size_t position) {
+    if (text_[position] == '\n' || text_[position] == '\r') return position + 1;  // an empty line
+    if (!skip_motion_word(position) || !skip(position, ' ') || position >= text_.size()) {
+      return std::nullopt;
+    }
+    const char axis = text_[position++];
+    PlainDecimal x;
+    PlainDecimal y;
+    if (axis == 'X' && parse_plain_decimal(position, x) && skip(position, ' ') && skip(position, 'Y') &&
+        parse_plain_decimal(position, y) && at_line_end(position)) {
+      motion_ = true;
+      recognised_ = true;
+      move_to_position(plain_coordinate(x, options_.flip_x, relative_ ? commanded_x_ : 0),
+                       plain_coordinate(y, options_.flip_y, relative_ ? commanded_y_ : 0));
+      return position + 1;
+    }
+    if (axis == 'Z' && parse_plain_decimal(position, x) && at_line_end(position)) {
+      motion_ = true;
+      recognised_ = true;
+      needle_cycle();
+      return position + 1;
+    }
+    return std::nullopt;
+  }
+
+  bool skip(std::size_t& position, char expected) const {
+    if (position >= text_.size() || text_[position] != expected) return false;
+    ++position;
+    return true;
+  }
+
+  // "G0", "G00", "G1" or "G01".
+  bool skip_motion_word(std::size_t& position) const {
+    if (!skip(position, 'G')) return false;
+    if (skip(position, '0')) {
+      if (!skip(position, '0')) skip(position, '1');
+      return true;
+    }
+    return skip(position, '1');
+  }
+
+  bool at_line_end(std::size_t position) const {
+    return position == text_.size() || text_[position] == '\n' || text_[position] == '\r';
+  }
+
+  // An optional minus sign and up to kExactDigits digits with at most one point.
+  bool parse_plain_decimal(std::size_t& position, PlainDecimal& number) const {
+    std::size_t at = position;
+    number.negative = at < text_.size() && text_[at] == '-';
+    if (number.negative) ++at;
+    int digits = 0;
+    bool point = false;
+    for (; at < text_.size(); ++at) {
+      const char c = text_[at];
+      if (c >= '0' && c <= '9') {
+        number.mantissa = number.mantissa * 10 + static_cast<std::uint64_t>(c - '0');
+        ++digits;
+        number.decimals += point ? 1 : 0;
+      } else if (c == '.' && !point) {
+        point = true;
+      } else {
+        break;
+      }
+    }
+    if (digits == 0 || digits > kExactDigits) return false;
+    position = at;
+    return true;
+  }
+
+  // What coordinate() gives for the number, computed without floating-point division where the
+  // number is a whole count of thousandths of a model unit (millimetres with up to four
+  // decimals): there coordinate()'s rounding lands exactly on that count, so dividing it once
+  // gives the identical double.
+  double plain_coordinate(const PlainDecimal& number, bool flip, double base) const {
+    if (scale_ == kTenthsPerMillimetre && number.decimals <= kMillimetreDecimalsInThousandths) {
+      const std::uint64_t thousandths =
+          number.mantissa * kIntegerPowersOfTen[kMillimetreDecimalsInThousandths - number.decimals];
+      if (thousandths <= kLargestExactThousandths) {
+        const double magnitude = thousandths % kThousandthsPerUnit == 0
+                                     ? static_cast<double>(thousandths / kThousandthsPerUnit)
+                                     : static_cast<double>(thousandths) / kCoordinateResolution;
+        return base + (number.negative != flip ? -magnitude : magnitude);
+      }
+    }
+    double value = static_cast<double>(number.mantissa) / kPowersOfTen[static_cast<std::size_t>(number.decimals)];
+    if (number.negative) value = -value;
+    return coordinate(value, flip, base);
+  }
+
   void read_line(std::string_view line) {
     LineWords words;
     bool axis_words_move = true;
@@ -276,6 +398,10 @@ class GcodeReader {
     double y = commanded_y_;
     if (words.x) x = coordinate(*words.x, options_.flip_x, relative_ ? commanded_x_ : 0);
     if (words.y) y = coordinate(*words.y, options_.flip_y, relative_ ? commanded_y_ : 0);
+    move_to_position(x, y);
+  }
+
+  void move_to_position(double x, double y) {
     if (std::abs(x) > kLargestCoordinate || std::abs(y) > kLargestCoordinate) return;
     flush_pending_as_jump();
     commanded_x_ = x;
@@ -285,7 +411,7 @@ class GcodeReader {
 
   double coordinate(double value, bool flip, double base) const {
     const double units = (flip ? -value : value) * scale_;
-    return base + std::nearbyint(units * kCoordinateResolution) / kCoordinateResolution;
+    return base + round_to_even(units * kCoordinateResolution) / kCoordinateResolution;
   }
 
   void needle_cycle() {

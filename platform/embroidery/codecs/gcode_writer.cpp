@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -18,16 +19,24 @@
 
 #include "platform/embroidery/codecs/codecs.h"
 #include "platform/embroidery/codecs/gcode_options.h"
+#include "platform/embroidery/decimal_text.h"
 #include "platform/embroidery/stitch_encoder.h"
+#include "platform/embroidery/text_output.h"
 
 namespace embroidery {
 namespace {
 
-// Bytes of one stitch's two lines, for reserving the output once.
+// Bytes of one stitch's two lines, for sizing the output once; it grows if Z gets wider.
 constexpr std::size_t kBytesPerStitch = 40;
 constexpr std::size_t kHeaderBytes = 2048;
 // Far more than any hand-wheel calibration; it bounds the width of the Z values written.
 constexpr double kLargestZTravel = 1.0e6;
+// Room for the longest piece written at once: a stitch's two lines with three numbers.
+constexpr std::size_t kMaxPieceChars = 3 * kMaxDecimalChars + 32;
+// Tenths of a millimetre are written in millimetres with three decimals.
+constexpr std::int64_t kThousandthsPerTenth = 100;
+constexpr int kCoordinateDecimals = 3;
+constexpr int kZDecimals = 1;
 
 // Text inside a parenthesised comment: no parentheses or line breaks, which would end it.
 std::string comment_text(std::string_view text) {
@@ -54,54 +63,27 @@ std::optional<long long> whole_tenths(double value) {
   return static_cast<long long>(tenths);
 }
 
-// A short piece of output built in place. The longest one, a stitch's two lines, needs about
-// 60 characters: coordinates are bounded by the encoder and Z by kLargestZTravel.
-class Line {
- public:
-  void text(std::string_view value) {
-    std::copy(value.begin(), value.end(), buffer_.begin() + size_);
-    size_ += value.size();
-  }
+template <std::size_t N>
+char* put(char* out, const char (&text)[N]) {
+  std::memcpy(out, text, N - 1);
+  return out + N - 1;
+}
 
-  // Tenths of a millimetre as millimetres with three decimals, without a "-0.000".
-  void millimetres(long long tenths) {
-    with_one_decimal(tenths);
-    text("00");
-  }
+char* put_millimetres(char* out, int tenths) {
+  return write_fixed(out, tenths * kThousandthsPerTenth, kCoordinateDecimals);
+}
 
-  // Tenths as a number with one decimal, without a "-0.0".
-  void with_one_decimal(long long tenths) {
-    if (tenths < 0) buffer_[size_++] = '-';
-    const unsigned long long magnitude =
-        tenths < 0 ? 0ULL - static_cast<unsigned long long>(tenths) : static_cast<unsigned long long>(tenths);
-    append_result(std::to_chars(position(), end(), magnitude / 10));
-    buffer_[size_++] = '.';
-    buffer_[size_++] = static_cast<char>('0' + magnitude % 10);
-  }
-
-  void number(double value, int decimals) {
-    append_result(std::to_chars(position(), end(), value, std::chars_format::fixed, decimals));
-  }
-
-  std::string_view view() const { return {buffer_.data(), size_}; }
-
- private:
-  char* position() { return buffer_.data() + size_; }
-  char* end() { return buffer_.data() + buffer_.size(); }
-  void append_result(std::to_chars_result result) {
-    if (result.ec == std::errc()) size_ = static_cast<std::size_t>(result.ptr - buffer_.data());
-  }
-
-  std::array<char, 128> buffer_;
-  std::size_t size_ = 0;
+// What the comment header reports, gathered in a first pass over the records.
+struct RecordSummary {
+  std::size_t records = 0;
+  std::array<std::size_t, NEEDLE_SET + 1> counts{};
+  int left = 0, top = 0, right = 0, bottom = 0;
 };
 
 class GcodeWriter {
  public:
   GcodeWriter(const Pattern& pattern, const GcodeOptions& options)
-      : pattern_(pattern),
-        options_(options),
-        records_(encode_stitches(pattern, {.trim = TrimStyle::Native, .stop = StopStyle::Native})) {
+      : pattern_(pattern), options_(options), out_(0) {
     if (!std::isfinite(options.z_travel_per_stitch) ||
         std::abs(options.z_travel_per_stitch) > kLargestZTravel) {
       throw std::invalid_argument("G-code Z travel per stitch out of range");
@@ -109,42 +91,45 @@ class GcodeWriter {
   }
 
   std::vector<std::uint8_t> write() {
-    out_.reserve(kHeaderBytes + records_.size() * kBytesPerStitch);
-    write_header();
+    const RecordSummary summary = summarise();
+    out_ = TextOutput(kHeaderBytes + summary.records * kBytesPerStitch);
+    write_header(summary);
     out_ += "G90 (use absolute coordinates)\n";
     out_ += "G21 (coordinates in millimetres)\n";
     out_ += "G0 X0.0 Y0.0\n\n";
-    for (const EncodedRecord& record : records_) write_record(record);
-    return std::vector<std::uint8_t>(out_.begin(), out_.end());
+    encode_stitches(pattern_, limits_, [this](const EncodedRecord& record) { write_record(record); });
+    return out_.take();
   }
 
  private:
   int file_x(int x) const { return options_.flip_x ? -x : x; }
   int file_y(int y) const { return options_.flip_y ? -y : y; }
 
-  void write_header() {
-    std::array<std::size_t, NEEDLE_SET + 1> counts{};
-    int left = 0, top = 0, right = 0, bottom = 0;
-    bool first = true;
-    for (const EncodedRecord& record : records_) {
-      ++counts.at(static_cast<std::size_t>(record.command));
+  // The counts and extents describe the coordinates as written, as the files in use do.
+  RecordSummary summarise() const {
+    RecordSummary summary;
+    encode_stitches(pattern_, limits_, [&](const EncodedRecord& record) {
+      ++summary.counts.at(static_cast<std::size_t>(record.command));
       const int x = file_x(record.x);
       const int y = file_y(record.y);
-      left = first ? x : std::min(left, x);
-      top = first ? y : std::min(top, y);
-      right = first ? x : std::max(right, x);
-      bottom = first ? y : std::max(bottom, y);
-      first = false;
-    }
-    // The counts and extents describe the coordinates as written, as the files in use do.
-    comment_count("STITCH_COUNT", records_.size());
-    comment_count("THREAD_COUNT", counts[COLOR_CHANGE]);
-    comment_length("EXTENTS_LEFT", left);
-    comment_length("EXTENTS_TOP", top);
-    comment_length("EXTENTS_RIGHT", right);
-    comment_length("EXTENTS_BOTTOM", bottom);
-    comment_length("EXTENTS_WIDTH", right - left);
-    comment_length("EXTENTS_HEIGHT", bottom - top);
+      const bool first = summary.records++ == 0;
+      summary.left = first ? x : std::min(summary.left, x);
+      summary.top = first ? y : std::min(summary.top, y);
+      summary.right = first ? x : std::max(summary.right, x);
+      summary.bottom = first ? y : std::max(summary.bottom, y);
+    });
+    return summary;
+  }
+
+  void write_header(const RecordSummary& summary) {
+    comment_count("STITCH_COUNT", summary.records);
+    comment_count("THREAD_COUNT", summary.counts[COLOR_CHANGE]);
+    comment_length("EXTENTS_LEFT", summary.left);
+    comment_length("EXTENTS_TOP", summary.top);
+    comment_length("EXTENTS_RIGHT", summary.right);
+    comment_length("EXTENTS_BOTTOM", summary.bottom);
+    comment_length("EXTENTS_WIDTH", summary.right - summary.left);
+    comment_length("EXTENTS_HEIGHT", summary.bottom - summary.top);
     constexpr std::array<std::pair<int, std::string_view>, 6> kCommandNames = {{
         {STITCH, "COMMAND_STITCH"},
         {JUMP, "COMMAND_JUMP"},
@@ -154,9 +139,8 @@ class GcodeWriter {
         {END, "COMMAND_END"},
     }};
     for (const auto& [command, name] : kCommandNames) {
-      if (counts[static_cast<std::size_t>(command)] > 0) {
-        comment_count(name, counts[static_cast<std::size_t>(command)]);
-      }
+      const std::size_t count = summary.counts[static_cast<std::size_t>(command)];
+      if (count > 0) comment_count(name, count);
     }
     if (const auto name = pattern_.metadata.find("name"); name != pattern_.metadata.end()) {
       out_ += "(name: " + comment_text(name->second) + ")\n";
@@ -183,7 +167,8 @@ class GcodeWriter {
     out_ += '(';
     out_ += name;
     out_ += ": ";
-    append_millimetres(tenths);
+    char* out = out_.room(kMaxDecimalChars);
+    out_.advance_to(put_millimetres(out, tenths));
     out_ += ")\n";
   }
 
@@ -204,38 +189,33 @@ class GcodeWriter {
     }
   }
 
-  // The hot path: both lines of a stitch are assembled on the stack and appended at once.
+  // The hot path: both lines of a stitch go straight into the output.
   void write_stitch(const EncodedRecord& record) {
-    Line line;
-    line.text("G0 X");
-    line.millimetres(file_x(record.x));
-    line.text(" Y");
-    line.millimetres(file_y(record.y));
-    line.text("\nG0 Z");
+    char* out = out_.room(kMaxPieceChars);
+    out = put(out, "G0 X");
+    out = put_millimetres(out, file_x(record.x));
+    out = put(out, " Y");
+    out = put_millimetres(out, file_y(record.y));
+    out = put(out, "\nG0 Z");
     ++stitches_;
     if (options_.alternate_z) {
-      line.with_one_decimal(10 * static_cast<long long>(stitches_ % 2));
+      out = write_fixed(out, 10 * static_cast<long long>(stitches_ % 2), kZDecimals);
     } else if (z_tenths_per_stitch_) {
       // Whole tenths per stitch (the usual case) are formatted as integers, which is far
       // faster than formatting a double.
-      line.with_one_decimal(static_cast<long long>(stitches_) * *z_tenths_per_stitch_);
+      out = write_fixed(out, static_cast<long long>(stitches_) * *z_tenths_per_stitch_, kZDecimals);
     } else {
-      line.number(static_cast<double>(stitches_) * options_.z_travel_per_stitch, 1);
+      const double z = static_cast<double>(stitches_) * options_.z_travel_per_stitch;
+      out = std::to_chars(out, out + kMaxDecimalChars, z, std::chars_format::fixed, kZDecimals).ptr;
     }
-    line.text("\n");
-    out_ += line.view();
-  }
-
-  void append_millimetres(int tenths) {
-    Line line;
-    line.millimetres(tenths);
-    out_ += line.view();
+    *out++ = '\n';
+    out_.advance_to(out);
   }
 
   const Pattern& pattern_;
   const GcodeOptions& options_;
-  std::vector<EncodedRecord> records_;
-  std::string out_;
+  const EncoderLimits limits_{.trim = TrimStyle::Native, .stop = StopStyle::Native};
+  TextOutput out_;
   std::size_t stitches_ = 0;
   std::optional<long long> z_tenths_per_stitch_ = whole_tenths(options_.z_travel_per_stitch);
 };
