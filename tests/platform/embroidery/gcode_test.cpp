@@ -158,6 +158,29 @@ TEST(GcodeReader, FlipOptionsAreUndone) {
   EXPECT_EQ(records_of(pattern), (std::vector<Record>{{STITCH, 10, -20}}));
 }
 
+// Plain move and needle lines take a direct path; a trailing comment sends the same line through
+// the general one. Both must give bit-identical coordinates, in millimetres and inches, absolute
+// and relative, for numbers near the limits of the direct path.
+TEST(GcodeReader, PlainLinesReadExactlyAsTheGeneralPathReadsThem) {
+  const std::vector<std::string> numbers = {
+      "0",        "-0",          "0.0005",      "-1.2345",        "10.200",        "-10.2",
+      "0.00049",  "123.45678",   ".5",          "-.001",          "99999.9999",    "100000000",
+      "1e3",      "12345678901", "1.23456789012345", "1234567890123456", "00012.5000", "7."};
+  // Keeps the file readable where both moves are too large to be kept.
+  const std::string kSewnAnyway = "G0 X1 Y1\nG0 Z3\n";
+  for (const std::string prefix : {"", "G91\n", "G20\n", "G91\nG20\n"}) {
+    for (std::size_t index = 0; index < numbers.size(); ++index) {
+      const std::string& x = numbers[index];
+      const std::string& y = numbers[(index * 7 + 3) % numbers.size()];
+      SCOPED_TRACE(prefix + "X" + x + " Y" + y);
+      const std::string plain = prefix + "G0 X" + x + " Y" + y + "\nG01 Z1\nG1 X" + y + " Y" + x + "\r\nG00 Z2\n" + kSewnAnyway;
+      const std::string general =
+          prefix + "G0 X" + x + " Y" + y + " ;\nG01 Z1 ;\nG1 X" + y + " Y" + x + " ;\r\nG00 Z2 ;\n" + kSewnAnyway;
+      EXPECT_EQ(records_of(read_gcode(bytes_of(plain))), records_of(read_gcode(bytes_of(general))));
+    }
+  }
+}
+
 TEST(GcodeReader, RejectsWhatIsNotGcode) {
   EXPECT_THROW(read_gcode(Bytes{}), DesignReadError);
   EXPECT_THROW(read_gcode(Bytes{0x00, 0x01, 0xFF, 0x80, 0x7F}), DesignReadError);
