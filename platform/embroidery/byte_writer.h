@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/embroidery/large_buffer.h"
+
 namespace embroidery {
 
 class ByteWriter {
@@ -15,7 +17,7 @@ class ByteWriter {
   std::size_t size() const { return bytes_.size(); }
   std::vector<std::uint8_t>& bytes() { return bytes_; }
   std::vector<std::uint8_t> take() { return std::move(bytes_); }
-  void reserve(std::size_t count) { bytes_.reserve(count); }
+  void reserve(std::size_t count) { reserve_large(bytes_, count); }
 
   void u8(std::uint8_t value) { bytes_.push_back(value); }
   void u16le(std::uint16_t value) {

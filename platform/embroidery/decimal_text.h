@@ -1,23 +1,120 @@
 #pragma once
 // Decimal numbers for the text writers, from integers scaled by a power of ten: "-10.200" is
-// (-10200, 3). Working on integers keeps the output exact and avoids formatting doubles, which
-// dominates writing a large design otherwise. Each function writes at `out` and returns the end;
-// the caller provides room for kMaxDecimalChars characters.
+// write_fixed<3>(-10200). Working on integers keeps the output exact and avoids formatting
+// doubles, which otherwise dominates writing a large design; the number of decimals is a
+// template argument so that every division is by a constant (a multiplication). Each function
+// writes at `out` and returns the end; the caller provides room for kMaxDecimalChars characters.
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace embroidery {
 
 // A sign, twenty digits and a point.
 inline constexpr std::size_t kMaxDecimalChars = 22;
 
-char* write_unsigned(char* out, std::uint64_t value);
+namespace decimal_detail {
 
-// scaled / 10^decimals with exactly `decimals` digits after the point (none and no point for 0).
-char* write_fixed(char* out, std::int64_t scaled, int decimals);
+inline constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+inline constexpr std::uint64_t kPowersOfTen[] = {1ULL,
+                                                 10ULL,
+                                                 100ULL,
+                                                 1000ULL,
+                                                 10000ULL,
+                                                 100000ULL,
+                                                 1000000ULL,
+                                                 10000000ULL,
+                                                 100000000ULL,
+                                                 1000000000ULL,
+                                                 10000000000ULL,
+                                                 100000000000ULL,
+                                                 1000000000000ULL,
+                                                 10000000000000ULL,
+                                                 100000000000000ULL,
+                                                 1000000000000000ULL,
+                                                 10000000000000000ULL,
+                                                 100000000000000000ULL,
+                                                 1000000000000000000ULL,
+                                                 10000000000000000000ULL};
+
+inline int digit_count(std::uint64_t value) {
+  // log10 from the highest set bit (1233/4096 ≈ log10 2), then one correction.
+  const int bits = 64 - __builtin_clzll(value | 1);
+  const int estimate = (bits * 1233) >> 12;
+  return estimate + 1 - ((value | 1) < kPowersOfTen[estimate] ? 1 : 0);
+}
+
+// All digits of `value`, ending at `end`.
+inline void put_digits_backwards(char* end, std::uint64_t value) {
+  while (value >= 100) {
+    end -= 2;
+    std::memcpy(end, kDigitPairs + 2 * (value % 100), 2);
+    value /= 100;
+  }
+  if (value >= 10) {
+    std::memcpy(end - 2, kDigitPairs + 2 * value, 2);
+  } else {
+    end[-1] = static_cast<char>('0' + value);
+  }
+}
+
+// Exactly `Width` digits of `value` (less than 10^Width) with leading zeros.
+template <int Width>
+char* put_padded(char* out, std::uint64_t value) {
+  for (int index = Width - 1; index >= 0; --index) {
+    out[index] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  }
+  return out + Width;
+}
+
+inline std::uint64_t magnitude(std::int64_t value) {
+  return value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+}
+
+}  // namespace decimal_detail
+
+inline char* write_unsigned(char* out, std::uint64_t value) {
+  const int width = decimal_detail::digit_count(value);
+  decimal_detail::put_digits_backwards(out + width, value);
+  return out + width;
+}
+
+// scaled / 10^Decimals with exactly `Decimals` digits after the point.
+template <int Decimals>
+char* write_fixed(char* out, std::int64_t scaled) {
+  static_assert(Decimals >= 0 && Decimals < 19);
+  if (scaled < 0) *out++ = '-';
+  const std::uint64_t whole = decimal_detail::magnitude(scaled);
+  constexpr std::uint64_t kPower = decimal_detail::kPowersOfTen[Decimals];
+  out = write_unsigned(out, whole / kPower);
+  if constexpr (Decimals > 0) {
+    *out++ = '.';
+    out = decimal_detail::put_padded<Decimals>(out, whole % kPower);
+  }
+  return out;
+}
 
 // The same without trailing zeros in the fraction, and without the point when nothing is left.
-char* write_trimmed(char* out, std::int64_t scaled, int decimals);
+template <int Decimals>
+char* write_trimmed(char* out, std::int64_t scaled) {
+  static_assert(Decimals >= 0 && Decimals < 19);
+  if (scaled < 0) *out++ = '-';
+  const std::uint64_t whole = decimal_detail::magnitude(scaled);
+  constexpr std::uint64_t kPower = decimal_detail::kPowersOfTen[Decimals];
+  out = write_unsigned(out, whole / kPower);
+  std::uint64_t fraction = whole % kPower;
+  if (fraction == 0) return out;
+  *out++ = '.';
+  char* const start = out;
+  out = decimal_detail::put_padded<Decimals>(out, fraction);
+  while (out > start && out[-1] == '0') --out;
+  return out;
+}
 
 }  // namespace embroidery

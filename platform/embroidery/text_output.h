@@ -8,15 +8,20 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/embroidery/large_buffer.h"
+
 namespace embroidery {
 
 class TextOutput {
  public:
-  explicit TextOutput(std::size_t expected_size) { bytes_.resize(expected_size); }
+  explicit TextOutput(std::size_t expected_size) {
+    reserve_large(bytes_, expected_size);
+    bytes_.resize(expected_size);
+  }
 
   // Space for at least `count` more characters, to be finished with `advance_to`.
   char* room(std::size_t count) {
-    if (bytes_.size() - size_ < count) bytes_.resize(2 * bytes_.size() + count);
+    if (bytes_.size() - size_ < count) grow(count);
     return reinterpret_cast<char*>(bytes_.data()) + size_;
   }
   // Marks the characters up to `end`, a pointer into the latest `room`, as written.
@@ -46,6 +51,11 @@ class TextOutput {
   }
 
  private:
+  void grow(std::size_t count) {
+    reserve_large(bytes_, 2 * bytes_.size() + count);
+    bytes_.resize(bytes_.capacity());
+  }
+
   std::vector<std::uint8_t> bytes_;
   std::size_t size_ = 0;
 };

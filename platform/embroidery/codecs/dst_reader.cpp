@@ -7,6 +7,7 @@
 #include "platform/embroidery/codecs/dst_header.h"
 #include "platform/embroidery/codecs/dst_record.h"
 #include "platform/embroidery/format_table.h"
+#include "platform/embroidery/large_buffer.h"
 
 namespace embroidery {
 namespace {
@@ -130,7 +131,7 @@ Pattern read_dst(std::span<const std::uint8_t> data, const DstReadOptions& optio
     throw DesignReadError("DST file ends after its header, before any stitch");
 
   Pattern pattern;
-  pattern.stitches.reserve(cursor.remaining() / kRecordSize + 1);
+  reserve_large(pattern.stitches, cursor.remaining() / kRecordSize + 1);
   DstBodyReader(cursor.slice(kDstHeaderSize, cursor.remaining()), options, pattern).read();
   pattern.end();
   pattern.threadlist = header.threads;

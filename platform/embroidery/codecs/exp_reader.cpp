@@ -3,6 +3,7 @@
 #include "platform/embroidery/byte_cursor.h"
 #include "platform/embroidery/codecs/codecs.h"
 #include "platform/embroidery/format_table.h"
+#include "platform/embroidery/large_buffer.h"
 
 namespace embroidery {
 namespace {
@@ -85,7 +86,7 @@ class ExpStreamReader {
 Pattern read_exp(std::span<const std::uint8_t> data) {
   ByteCursor cursor(data);
   Pattern pattern;
-  pattern.stitches.reserve(cursor.remaining() / 2 + 1);
+  reserve_large(pattern.stitches, cursor.remaining() / 2 + 1);
   ExpStreamReader(cursor, pattern).read();
   pattern.end();
   return pattern;

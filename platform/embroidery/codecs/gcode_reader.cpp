@@ -20,6 +20,7 @@
 #include "platform/embroidery/codecs/codecs.h"
 #include "platform/embroidery/codecs/gcode_options.h"
 #include "platform/embroidery/format_table.h"
+#include "platform/embroidery/large_buffer.h"
 
 namespace embroidery {
 namespace {
@@ -153,7 +154,7 @@ class GcodeReader {
       : text_(reinterpret_cast<const char*>(data.data()), data.size()), options_(options) {}
 
   Pattern read() {
-    pattern_.stitches.reserve(text_.size() / kMinimumBytesPerStitch + 1);
+    reserve_large(pattern_.stitches, text_.size() / kMinimumBytesPerStitch + 1);
     std::size_t start = 0;
     while (start < text_.size() && !ended_) {
       if (const std::optional<std::size_t> next = read_common_line(start)) {

@@ -70,7 +70,7 @@ char* put(char* out, const char (&text)[N]) {
 }
 
 char* put_millimetres(char* out, int tenths) {
-  return write_fixed(out, tenths * kThousandthsPerTenth, kCoordinateDecimals);
+  return write_fixed<kCoordinateDecimals>(out, tenths * kThousandthsPerTenth);
 }
 
 // What the comment header reports, gathered in a first pass over the records.
@@ -199,11 +199,11 @@ class GcodeWriter {
     out = put(out, "\nG0 Z");
     ++stitches_;
     if (options_.alternate_z) {
-      out = write_fixed(out, 10 * static_cast<long long>(stitches_ % 2), kZDecimals);
+      out = write_fixed<kZDecimals>(out, 10 * static_cast<long long>(stitches_ % 2));
     } else if (z_tenths_per_stitch_) {
       // Whole tenths per stitch (the usual case) are formatted as integers, which is far
       // faster than formatting a double.
-      out = write_fixed(out, static_cast<long long>(stitches_) * *z_tenths_per_stitch_, kZDecimals);
+      out = write_fixed<kZDecimals>(out, static_cast<long long>(stitches_) * *z_tenths_per_stitch_);
     } else {
       const double z = static_cast<double>(stitches_) * options_.z_travel_per_stitch;
       out = std::to_chars(out, out + kMaxDecimalChars, z, std::chars_format::fixed, kZDecimals).ptr;

@@ -6,6 +6,7 @@
 #include "platform/embroidery/codecs/jef_codec.h"
 #include "platform/embroidery/format_table.h"
 #include "platform/embroidery/palettes.h"
+#include "platform/embroidery/large_buffer.h"
 
 namespace embroidery {
 namespace jef {
@@ -60,7 +61,7 @@ class StitchDecoder {
       : options_(options), pattern_(pattern) {}
 
   void decode(ByteCursor& cursor) {
-    pattern_.stitches.reserve(pattern_.stitches.size() + cursor.remaining() / 2 + 1);
+    reserve_large(pattern_.stitches, pattern_.stitches.size() + cursor.remaining() / 2 + 1);
     while (cursor.has(2)) {
       const std::uint8_t first = cursor.u8();
       const std::uint8_t second = cursor.u8();

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/embroidery/codecs/fallback_colors.h"
+#include "platform/embroidery/large_buffer.h"
 
 namespace embroidery {
 namespace {
@@ -18,7 +19,7 @@ double clamp_coordinate(double value) {
 class RunCollector {
  public:
   explicit RunCollector(const Pattern& pattern) : pattern_(pattern) {
-    runs_.points.reserve(pattern.stitches.size());
+    reserve_large(runs_.points, pattern.stitches.size());
   }
 
   StitchRuns collect() {

@@ -12,6 +12,8 @@
 
 #include "platform/embroidery/codecs/codecs.h"
 #include "platform/embroidery/codecs/stitch_runs.h"
+#include "platform/embroidery/decimal_text.h"
+#include "platform/embroidery/text_output.h"
 
 namespace embroidery {
 namespace {
@@ -23,16 +25,31 @@ constexpr double kStrokeWidthMm = 0.3;
 constexpr double kMarginMm = kStrokeWidthMm / 2;
 // Coordinates keep a thousandth of a millimetre; model units are tenths.
 constexpr double kDecimalsScale = 1000;
+constexpr int kDecimals = 3;
+// A path point: a letter or space, two numbers and a comma.
+constexpr std::size_t kMaxPointChars = 2 * kMaxDecimalChars + 2;
 
-void append_number(std::string& out, double value) {
-  // Adding zero turns a rounded -0 into 0.
-  const double rounded = std::round(value * kDecimalsScale) / kDecimalsScale + 0.0;
-  char buffer[32];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, rounded);
-  out.append(buffer, result.ptr);
+// Half away from zero, as std::round, without a library call per number. Exact for the
+// magnitudes the run collector lets through (it clamps coordinates far below 2^52).
+std::int64_t round_half_away(double value) {
+  std::int64_t whole = static_cast<std::int64_t>(value);
+  const double fraction = value - static_cast<double>(whole);
+  if (fraction >= 0.5) ++whole;
+  if (fraction <= -0.5) --whole;
+  return whole;
 }
 
-void append_escaped(std::string& out, std::string_view text) {
+// Millimetres as the shortest decimal of their value rounded to a thousandth ("12.3", "-4").
+char* put_millimetres(char* out, double millimetres) {
+  return write_trimmed<kDecimals>(out, round_half_away(millimetres * kDecimalsScale));
+}
+
+void append_number(TextOutput& out, double millimetres) {
+  char* at = out.room(kMaxDecimalChars);
+  out.advance_to(put_millimetres(at, millimetres));
+}
+
+void append_escaped(TextOutput& out, std::string_view text) {
   for (const char c : text) {
     switch (c) {
       case '&':
@@ -65,15 +82,14 @@ std::string hex_color(std::uint32_t color) {
 class SvgWriter {
  public:
   explicit SvgWriter(const Pattern& pattern)
-      : pattern_(pattern), runs_(collect_stitch_runs(pattern)) {}
+      : pattern_(pattern), runs_(collect_stitch_runs(pattern)), out_(kHeaderBytes + runs_.points.size() * kBytesPerPoint) {}
 
   std::vector<std::uint8_t> write() {
-    out_.reserve(512 + runs_.points.size() * 16);
     write_root();
     write_title();
     write_paths();
     out_ += "</svg>\n";
-    return std::vector<std::uint8_t>(out_.begin(), out_.end());
+    return out_.take();
   }
 
  private:
@@ -126,7 +142,9 @@ class SvgWriter {
   }
 
   void open_path(std::uint32_t color) {
-    out_ += "<path fill=\"none\" stroke=\"" + hex_color(color) + "\" stroke-width=\"";
+    out_ += "<path fill=\"none\" stroke=\"";
+    out_ += hex_color(color);
+    out_ += "\" stroke-width=\"";
     append_number(out_, kStrokeWidthMm);
     out_ += "\" stroke-linecap=\"round\" stroke-linejoin=\"round\" d=\"";
   }
@@ -134,16 +152,22 @@ class SvgWriter {
   void write_run(const StitchRun& run) {
     for (std::size_t index = 0; index < run.count; ++index) {
       const RunPoint& point = runs_.points[run.first + index];
-      out_ += index == 0 ? "M" : " ";
-      append_number(out_, point.x * kMillimetresPerUnit);
-      out_ += ',';
-      append_number(out_, point.y * kMillimetresPerUnit);
+      char* out = out_.room(kMaxPointChars);
+      *out++ = index == 0 ? 'M' : ' ';
+      out = put_millimetres(out, point.x * kMillimetresPerUnit);
+      *out++ = ',';
+      out = put_millimetres(out, point.y * kMillimetresPerUnit);
+      out_.advance_to(out);
     }
   }
 
+  // Sizes the output for the usual case; it grows when coordinates are longer.
+  static constexpr std::size_t kHeaderBytes = 1024;
+  static constexpr std::size_t kBytesPerPoint = 16;
+
   const Pattern& pattern_;
   StitchRuns runs_;
-  std::string out_;
+  TextOutput out_;
 };
 
 }  // namespace

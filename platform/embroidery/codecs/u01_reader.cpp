@@ -4,6 +4,7 @@
 #include "platform/embroidery/codecs/codecs.h"
 #include "platform/embroidery/codecs/u01_record.h"
 #include "platform/embroidery/format_table.h"
+#include "platform/embroidery/large_buffer.h"
 
 namespace embroidery {
 namespace {
@@ -122,7 +123,7 @@ Pattern read_u01(std::span<const std::uint8_t> data) {
     throw DesignReadError("U01 file too short: no records after its 256-byte header");
   cursor.seek(kHeaderSize);
   Pattern pattern;
-  pattern.stitches.reserve(cursor.remaining() / kRecordSize + 1);
+  reserve_large(pattern.stitches, cursor.remaining() / kRecordSize + 1);
   U01StreamReader(cursor.slice(kHeaderSize, cursor.remaining()), pattern).read();
   pattern.end();
   return pattern;

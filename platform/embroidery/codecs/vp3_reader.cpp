@@ -6,6 +6,7 @@
 #include "platform/embroidery/codecs/codecs.h"
 #include "platform/embroidery/codecs/vp3_codec.h"
 #include "platform/embroidery/format_table.h"
+#include "platform/embroidery/large_buffer.h"
 
 namespace embroidery {
 namespace vp3 {
@@ -104,7 +105,7 @@ class Vp3Decoder {
     cursor.skip(kSummaryFieldsBytes - 2);
     const std::uint16_t designs = cursor.u16be();
     if (!cursor.ok()) throw DesignReadError("VP3 file truncated in its header");
-    pattern_.stitches.reserve(cursor.remaining() / 2 + 1);
+    reserve_large(pattern_.stitches, cursor.remaining() / 2 + 1);
     for (std::uint16_t design = 0; design < designs && !stopped_; ++design) {
       if (!read_design(cursor)) break;
     }

@@ -12,6 +12,7 @@
 #include "platform/embroidery/codecs/codecs.h"
 #include "platform/embroidery/codecs/xxx_layout.h"
 #include "platform/embroidery/format_table.h"
+#include "platform/embroidery/large_buffer.h"
 
 namespace embroidery {
 namespace {
@@ -44,7 +45,7 @@ class XxxReader {
       throw DesignReadError("not an XXX file: shorter than its header");
     }
     cursor_.seek(records_start(data_));
-    pattern_.stitches.reserve(cursor_.remaining() / kBytesPerShortRecord + 1);
+    reserve_large(pattern_.stitches, cursor_.remaining() / kBytesPerShortRecord + 1);
     while (read_record()) ++records_;
     if (records_ == 0 && !table_follows_) {
       throw DesignReadError("XXX file has no stitch records");

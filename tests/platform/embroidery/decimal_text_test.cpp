@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <initializer_list>
 #include <string>
 
 namespace embroidery {
@@ -11,29 +12,38 @@ namespace {
 
 struct DecimalCase {
   std::int64_t scaled;
-  int decimals;
   std::string fixed;
   std::string trimmed;
 };
 
+template <int Decimals>
+void expect_texts(const DecimalCase& test_case) {
+  SCOPED_TRACE(test_case.fixed);
+  char buffer[kMaxDecimalChars];
+  EXPECT_EQ(std::string(buffer, write_fixed<Decimals>(buffer, test_case.scaled)), test_case.fixed);
+  EXPECT_EQ(std::string(buffer, write_trimmed<Decimals>(buffer, test_case.scaled)), test_case.trimmed);
+}
+
 TEST(DecimalText, WritesScaledIntegersExactly) {
-  const DecimalCase cases[] = {
-      {0, 3, "0.000", "0"},
-      {-10200, 3, "-10.200", "-10.2"},
-      {5, 3, "0.005", "0.005"},
-      {-5, 1, "-0.5", "-0.5"},
-      {123456, 0, "123456", "123456"},
-      {100000, 3, "100.000", "100"},
-      {-99999, 2, "-999.99", "-999.99"},
-      {std::numeric_limits<std::int64_t>::min(), 0, "-9223372036854775808", "-9223372036854775808"},
-      {std::numeric_limits<std::int64_t>::max(), 9, "9223372036.854775807", "9223372036.854775807"},
-  };
-  for (const DecimalCase& test_case : cases) {
-    SCOPED_TRACE(test_case.fixed);
+  for (const DecimalCase& test_case : std::initializer_list<DecimalCase>{
+           {0, "0.000", "0"},
+           {-10200, "-10.200", "-10.2"},
+           {5, "0.005", "0.005"},
+           {-120, "-0.120", "-0.12"},
+           {100000, "100.000", "100"},
+           {999999, "999.999", "999.999"},
+       }) {
+    expect_texts<3>(test_case);
+  }
+  expect_texts<1>({-5, "-0.5", "-0.5"});
+  expect_texts<2>({-99999, "-999.99", "-999.99"});
+  expect_texts<0>({123456, "123456", "123456"});
+  expect_texts<0>({std::numeric_limits<std::int64_t>::min(), "-9223372036854775808", "-9223372036854775808"});
+  expect_texts<9>({std::numeric_limits<std::int64_t>::max(), "9223372036.854775807", "9223372036.854775807"});
+  for (std::uint64_t power = 1; power != 0 && power <= 1'000'000'000'000'000'000ULL; power *= 10) {
     char buffer[kMaxDecimalChars];
-    EXPECT_EQ(std::string(buffer, write_fixed(buffer, test_case.scaled, test_case.decimals)), test_case.fixed);
-    EXPECT_EQ(std::string(buffer, write_trimmed(buffer, test_case.scaled, test_case.decimals)),
-              test_case.trimmed);
+    EXPECT_EQ(std::string(buffer, write_unsigned(buffer, power - 1)), std::to_string(power - 1));
+    EXPECT_EQ(std::string(buffer, write_unsigned(buffer, power)), std::to_string(power));
   }
   char buffer[kMaxDecimalChars];
   EXPECT_EQ(std::string(buffer, write_unsigned(buffer, std::numeric_limits<std::uint64_t>::max())),
