@@ -5,6 +5,7 @@
 // template argument so that every division is by a constant (a multiplication). Each function
 // writes at `out` and returns the end; the caller provides room for kMaxDecimalChars characters.
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -49,8 +50,10 @@ inline int digit_count(std::uint64_t value) {
   return estimate + 1 - ((value | 1) < kPowersOfTen[estimate] ? 1 : 0);
 }
 
-// All digits of `value`, ending at `end`.
-inline void put_digits_backwards(char* end, std::uint64_t value) {
+// All digits of `value`, ending at `end`. Most numbers in a design file fit 32 bits, whose
+// divisions by constants are cheaper.
+template <typename Unsigned>
+void put_digits_backwards(char* end, Unsigned value) {
   while (value >= 100) {
     end -= 2;
     std::memcpy(end, kDigitPairs + 2 * (value % 100), 2);
@@ -73,6 +76,24 @@ char* put_padded(char* out, std::uint64_t value) {
   return out + Width;
 }
 
+// The two characters of a number below 100, as they lie in memory.
+inline std::uint64_t digit_pair(std::uint32_t value) {
+  std::uint16_t pair = 0;
+  std::memcpy(&pair, kDigitPairs + 2 * value, sizeof pair);
+  return pair;
+}
+
+// Trailing zeros of a nonzero fraction of `Decimals` digits.
+template <int Decimals>
+int trailing_zeros(std::uint64_t fraction) {
+  int zeros = 0;
+  while (zeros < Decimals - 1 && fraction % 10 == 0) {
+    fraction /= 10;
+    ++zeros;
+  }
+  return zeros;
+}
+
 inline std::uint64_t magnitude(std::int64_t value) {
   return value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
 }
@@ -81,7 +102,21 @@ inline std::uint64_t magnitude(std::int64_t value) {
 
 inline char* write_unsigned(char* out, std::uint64_t value) {
   const int width = decimal_detail::digit_count(value);
-  decimal_detail::put_digits_backwards(out + width, value);
+  if (std::endian::native == std::endian::little && value < decimal_detail::kPowersOfTen[8]) {
+    // The usual case, without a branch per digit: all eight places are formatted into one word
+    // (first digit in the lowest byte), the leading zeros shifted out, and the word stored
+    // whole. The store takes eight bytes whatever the width; the caller's room for a number
+    // covers the spare ones, which the next characters overwrite.
+    const auto small = static_cast<std::uint32_t>(value);
+    const std::uint64_t digits = decimal_detail::digit_pair(small / 1000000) |
+                                 decimal_detail::digit_pair(small / 10000 % 100) << 16 |
+                                 decimal_detail::digit_pair(small / 100 % 100) << 32 |
+                                 decimal_detail::digit_pair(small % 100) << 48;
+    const std::uint64_t significant = digits >> (8 * (8 - width));
+    std::memcpy(out, &significant, sizeof significant);
+  } else {
+    decimal_detail::put_digits_backwards(out + width, value);
+  }
   return out + width;
 }
 
@@ -108,13 +143,11 @@ char* write_trimmed(char* out, std::int64_t scaled) {
   const std::uint64_t whole = decimal_detail::magnitude(scaled);
   constexpr std::uint64_t kPower = decimal_detail::kPowersOfTen[Decimals];
   out = write_unsigned(out, whole / kPower);
-  std::uint64_t fraction = whole % kPower;
+  const std::uint64_t fraction = whole % kPower;
   if (fraction == 0) return out;
-  *out++ = '.';
-  char* const start = out;
-  out = decimal_detail::put_padded<Decimals>(out, fraction);
-  while (out > start && out[-1] == '0') --out;
-  return out;
+  *out = '.';
+  char* const end = decimal_detail::put_padded<Decimals>(out + 1, fraction);
+  return end - decimal_detail::trailing_zeros<Decimals>(fraction);
 }
 
 }  // namespace embroidery

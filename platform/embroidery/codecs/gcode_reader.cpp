@@ -231,23 +231,28 @@ class GcodeReader {
     std::size_t at = position;
     number.negative = at < text_.size() && text_[at] == '-';
     if (number.negative) ++at;
-    int digits = 0;
-    bool point = false;
-    for (; at < text_.size(); ++at) {
-      const char c = text_[at];
-      if (c >= '0' && c <= '9') {
-        number.mantissa = number.mantissa * 10 + static_cast<std::uint64_t>(c - '0');
-        ++digits;
-        number.decimals += point ? 1 : 0;
-      } else if (c == '.' && !point) {
-        point = true;
-      } else {
-        break;
-      }
+    std::size_t digits = take_digits(at, number.mantissa);
+    if (at < text_.size() && text_[at] == '.') {
+      ++at;
+      const std::size_t decimals = take_digits(at, number.mantissa);
+      if (decimals > kExactDigits) return false;
+      number.decimals = static_cast<int>(decimals);
+      digits += decimals;
     }
-    if (digits == 0 || digits > kExactDigits) return false;
+    if (digits == 0 || digits > static_cast<std::size_t>(kExactDigits)) return false;
     position = at;
     return true;
+  }
+
+  // Appends the run of digits at `at` to `mantissa` and returns how many there were.
+  std::size_t take_digits(std::size_t& at, std::uint64_t& mantissa) const {
+    const std::size_t first = at;
+    for (; at < text_.size(); ++at) {
+      const unsigned digit = static_cast<unsigned char>(text_[at]) - unsigned{'0'};
+      if (digit > 9) break;
+      mantissa = mantissa * 10 + digit;
+    }
+    return at - first;
   }
 
   // What coordinate() gives for the number, computed without floating-point division where the

@@ -33,9 +33,6 @@ constexpr std::size_t kHeaderBytes = 2048;
 constexpr double kLargestZTravel = 1.0e6;
 // Room for the longest piece written at once: a stitch's two lines with three numbers.
 constexpr std::size_t kMaxPieceChars = 3 * kMaxDecimalChars + 32;
-// Tenths of a millimetre are written in millimetres with three decimals.
-constexpr std::int64_t kThousandthsPerTenth = 100;
-constexpr int kCoordinateDecimals = 3;
 constexpr int kZDecimals = 1;
 
 // Text inside a parenthesised comment: no parentheses or line breaks, which would end it.
@@ -69,8 +66,16 @@ char* put(char* out, const char (&text)[N]) {
   return out + N - 1;
 }
 
+// Tenths of a millimetre as millimetres with three decimals: the last two are always zero.
 char* put_millimetres(char* out, int tenths) {
-  return write_fixed<kCoordinateDecimals>(out, tenths * kThousandthsPerTenth);
+  if (tenths < 0) *out++ = '-';
+  const std::uint32_t magnitude = tenths < 0 ? 0u - static_cast<std::uint32_t>(tenths) : static_cast<std::uint32_t>(tenths);
+  out = write_unsigned(out, magnitude / 10);
+  out[0] = '.';
+  out[1] = static_cast<char>('0' + magnitude % 10);
+  out[2] = '0';
+  out[3] = '0';
+  return out + 4;
 }
 
 // What the comment header reports, gathered in a first pass over the records.
