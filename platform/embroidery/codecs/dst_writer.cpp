@@ -9,6 +9,9 @@
 namespace embroidery {
 namespace {
 
+// Records beyond one per stitch (split moves, trim marks, the end) that the first reservation
+// allows for; more only cost a reallocation.
+constexpr std::size_t kSlackRecords = 1024;
 // Many files end with one 0x1A after the end record; readers ignore it.
 constexpr std::uint8_t kTrailingEndOfFile = 0x1A;
 
@@ -38,45 +41,57 @@ DstRecordKind record_kind(int command) {
   }
 }
 
-DstHeaderValues header_values(const Pattern& pattern, const std::vector<EncodedRecord>& records) {
-  DstHeaderValues values;
-  const auto name = pattern.metadata.find("name");
-  if (name != pattern.metadata.end()) values.name = name->second;
-  values.record_count = records.size();
-  // Extents run from the start point over every record, in the file's axes (y up).
-  for (const EncodedRecord& record : records) {
-    if (record.command == COLOR_CHANGE) ++values.color_changes;
-    values.max_x = std::max(values.max_x, record.x);
-    values.min_x = std::min(values.min_x, record.x);
-    values.max_y = std::max(values.max_y, -record.y);
-    values.min_y = std::min(values.min_y, -record.y);
+// Header values gathered while the records stream past. Extents run from the start point over
+// every record, in the file's axes (y up).
+class HeaderTally {
+ public:
+  void add(const EncodedRecord& record) {
+    ++values_.record_count;
+    if (record.command == COLOR_CHANGE) ++values_.color_changes;
+    values_.max_x = std::max(values_.max_x, record.x);
+    values_.min_x = std::min(values_.min_x, record.x);
+    values_.max_y = std::max(values_.max_y, -record.y);
+    values_.min_y = std::min(values_.min_y, -record.y);
+    values_.end_x = record.x;
+    values_.end_y = -record.y;
+    blocks_ = record.thread + std::size_t{1};
   }
-  values.end_x = records.back().x;
-  values.end_y = -records.back().y;
 
-  // The optional thread lines: one per colour block, only when the pattern has them all.
-  const std::size_t blocks = count_blocks(records);
-  if (pattern.threadlist.size() >= blocks) {
-    values.threads.assign(pattern.threadlist.begin(),
-                          pattern.threadlist.begin() + static_cast<std::ptrdiff_t>(blocks));
+  DstHeaderValues finish(const Pattern& pattern) {
+    const auto name = pattern.metadata.find("name");
+    if (name != pattern.metadata.end()) values_.name = name->second;
+    // The optional thread lines: one per colour block, only when the pattern has them all.
+    if (pattern.threadlist.size() >= blocks_) {
+      values_.threads.assign(pattern.threadlist.begin(),
+                             pattern.threadlist.begin() + static_cast<std::ptrdiff_t>(blocks_));
+    }
+    return std::move(values_);
   }
-  return values;
-}
+
+ private:
+  DstHeaderValues values_;
+  std::size_t blocks_ = 1;
+};
 
 }  // namespace
 
+// The records stream straight into the file behind room for the header, which is filled in
+// once they are all counted.
 std::vector<std::uint8_t> write_dst(const Pattern& pattern) {
-  const std::vector<EncodedRecord> records = encode_stitches(pattern, dst_limits());
   ByteWriter out;
-  out.reserve(kDstHeaderSize + records.size() * 3 + 1);
-  out.append(build_dst_header(header_values(pattern, records)));
-  for (const EncodedRecord& record : records) {
+  out.reserve(kDstHeaderSize + pattern.stitches.size() * 3 + kSlackRecords * 3 + 1);
+  out.fill(0, kDstHeaderSize);
+  HeaderTally tally;
+  encode_stitches(pattern, dst_limits(), [&](const EncodedRecord& record) {
+    tally.add(record);
     const auto bytes = encode_dst_record(record.dx, -record.dy, record_kind(record.command));
     out.u8(bytes[0]);
     out.u8(bytes[1]);
     out.u8(bytes[2]);
-  }
+  });
   out.u8(kTrailingEndOfFile);
+  const std::vector<std::uint8_t> header = build_dst_header(tally.finish(pattern));
+  std::copy(header.begin(), header.end(), out.bytes().begin());
   return out.take();
 }
 
