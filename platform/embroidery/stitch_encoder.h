@@ -62,10 +62,13 @@ namespace encoder_detail {
 inline constexpr double kMaxCoordinate = 1.0e7;
 
 inline int round_coordinate(double value) {
-  if (!std::isfinite(value)) return 0;
-  const double clamped = std::clamp(value, -kMaxCoordinate, kMaxCoordinate);
-  // Half away from zero, as lround does, without a library call per coordinate.
-  return clamped >= 0 ? static_cast<int>(clamped + 0.5) : -static_cast<int>(-clamped + 0.5);
+  // The rare cases behind one test: NaN and infinities count as 0, huge values are clamped.
+  if (!(value >= -kMaxCoordinate && value <= kMaxCoordinate)) {
+    if (!std::isfinite(value)) return 0;
+    return value > 0 ? static_cast<int>(kMaxCoordinate) : -static_cast<int>(kMaxCoordinate);
+  }
+  // Half away from zero, as lround does, without a library call or a branch on the sign.
+  return static_cast<int>(value + std::copysign(0.5, value));
 }
 
 // The encoder proper; `Sink` is called with every record in order.
