@@ -25,6 +25,9 @@ inline constexpr std::size_t kPecMaxMove = 2047;
 struct PecBlockContent {
   std::string label;                        // printable label, trailing spaces removed
   std::vector<std::uint8_t> color_indices;  // PEC palette index of each colour block
+  // Where each COLOR_CHANGE the stream gave stands in the pattern, so threads can be applied to
+  // the blocks without another walk over every stitch.
+  std::vector<std::size_t> changes;
 };
 
 // Reads the block that starts at `block`'s first byte, appending the stitches to `pattern` (with
@@ -39,8 +42,10 @@ PatternThread pec_palette_thread(std::uint8_t index);
 bool same_thread(const PatternThread& first, const PatternThread& second);
 
 // Gives the pattern one thread per colour block and turns every change between two equal threads
-// into a STOP: a PEC block shows a stop as a change to the colour already in use.
-void apply_block_threads(Pattern& pattern, std::vector<PatternThread> block_threads);
+// into a STOP: a PEC block shows a stop as a change to the colour already in use. `changes` are
+// the positions read_pec_block found; the pattern ends with the END it appended.
+void apply_block_threads(Pattern& pattern, const std::vector<std::size_t>& changes,
+                         std::vector<PatternThread> block_threads);
 
 // The span of a stream's records; the writer places the design's top-left corner at 0, 0.
 struct RecordExtent {
