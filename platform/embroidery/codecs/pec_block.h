@@ -57,10 +57,20 @@ struct RecordExtent {
   int height() const { return max_y - min_y; }
 };
 
+// One record of the normalised stream, as compactly as the writers use it: the position after the
+// record in stream coordinates (its move is the difference from the previous record's, which
+// starts at 0, 0), its encoder command and its colour block.
+struct PecRecord {
+  std::int32_t x = 0;
+  std::int32_t y = 0;
+  std::uint8_t command = STITCH;
+  std::uint8_t block = 0;  // enough: a design with more blocks than kMaxPecColors is refused
+};
+
 // A design made ready for a PEC block: the normalised stream in stream coordinates (origin at the
 // top-left corner of the design), and the thread and palette index of every colour block.
 struct PecDesign {
-  std::vector<EncodedRecord> records;
+  std::vector<PecRecord> records;  // empty for a design with no stitches
   std::vector<PatternThread>
       block_threads;  // always coloured: the palette's where the design had none
   std::vector<std::uint8_t> color_indices;  // one per block; empty for a design with no stitches

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/embroidery/codecs/bulk_byte_writer.h"
 #include "platform/embroidery/codecs/pec_block.h"
 #include "platform/embroidery/codecs/pec_colors.h"
 #include "platform/embroidery/codecs/pec_thumbnail.h"
@@ -44,6 +45,9 @@ constexpr std::uint8_t kJumpFlag = 0x10;
 // Writers keep one value inside the short range the oldest readers decode.
 constexpr int kShortMin = -63;
 constexpr int kShortMax = 62;
+// The most bytes one record becomes: a change after a pending trim (a trim-flagged move of
+// nothing, then the change) takes seven.
+constexpr std::size_t kLongestRecordBytes = 8;
 
 EncoderLimits pec_limits() {
   EncoderLimits limits;
@@ -71,13 +75,12 @@ std::string safe_label(const Pattern& pattern) {
 // The block's stream starts at the design's top-left corner, rounded as the encoder rounds, so
 // the move itself adds no error.
 EncoderLimits limits_from_corner(const Pattern& pattern) {
-  const auto end = std::find_if(pattern.stitches.begin(), pattern.stitches.end(),
-                                [](const Stitch& stitch) { return stitch.command == END; });
   double min_x = std::numeric_limits<double>::max();
   double min_y = std::numeric_limits<double>::max();
-  for (auto stitch = pattern.stitches.begin(); stitch != end; ++stitch) {
-    if (std::isfinite(stitch->x)) min_x = std::min(min_x, stitch->x);
-    if (std::isfinite(stitch->y)) min_y = std::min(min_y, stitch->y);
+  for (const Stitch& stitch : pattern.stitches) {
+    if (stitch.command == END) break;
+    if (std::isfinite(stitch.x)) min_x = std::min(min_x, stitch.x);
+    if (std::isfinite(stitch.y)) min_y = std::min(min_y, stitch.y);
   }
   EncoderLimits limits = pec_limits();
   limits.origin_x = min_x == std::numeric_limits<double>::max() ? 0 : std::round(min_x);
@@ -85,20 +88,40 @@ EncoderLimits limits_from_corner(const Pattern& pattern) {
   return limits;
 }
 
-// The encoder counts blocks at colour changes only; a STOP opens a block of its own here. Returns
-// whether each block was opened by a STOP.
-std::vector<bool> number_blocks(std::vector<EncodedRecord>& records) {
-  std::vector<bool> opened_by_stop{false};
-  std::size_t block = 0;
-  for (EncodedRecord& record : records) {
+// Keeps the encoder's records and learns, in the same walk over the design, what the block
+// needs to know of them: whether anything is sewn, the span of the records, and the colour
+// blocks. The encoder counts blocks at colour changes only; a STOP opens a block of its own here.
+class RecordCollector {
+ public:
+  explicit RecordCollector(std::vector<PecRecord>& records) : records_(records) {}
+
+  void operator()(const EncodedRecord& record) {
     if (record.command == COLOR_CHANGE || record.command == STOP) {
-      ++block;
-      opened_by_stop.push_back(record.command == STOP);
+      opened_by_stop_.push_back(record.command == STOP);
     }
-    record.thread = block;
+    sews_ = sews_ || record.command == STITCH;
+    extent_.min_x = std::min(extent_.min_x, record.x);
+    extent_.min_y = std::min(extent_.min_y, record.y);
+    extent_.max_x = std::max(extent_.max_x, record.x);
+    extent_.max_y = std::max(extent_.max_y, record.y);
+    // Past kMaxPecColors blocks the number wraps, but such a design is refused before use.
+    records_.push_back({record.x, record.y, static_cast<std::uint8_t>(record.command),
+                        static_cast<std::uint8_t>(opened_by_stop_.size() - 1)});
   }
-  return opened_by_stop;
-}
+
+  bool sews() const { return sews_; }
+  // The span of every record; the encoder always gives at least the END record.
+  const RecordExtent& extent() const { return extent_; }
+  // Whether each block was opened by a STOP.
+  const std::vector<bool>& opened_by_stop() const { return opened_by_stop_; }
+
+ private:
+  std::vector<PecRecord>& records_;
+  std::vector<bool> opened_by_stop_{false};
+  bool sews_ = false;
+  RecordExtent extent_{std::numeric_limits<int>::max(), std::numeric_limits<int>::max(),
+                       std::numeric_limits<int>::min(), std::numeric_limits<int>::min()};
+};
 
 // The model's blocks include any a change opens before the first stitch, which the encoder drops;
 // this many of the model's threads precede the encoder's first block.
@@ -113,18 +136,6 @@ std::size_t skipped_threads(const Pattern& pattern) {
   return skipped;
 }
 
-RecordExtent extent_of(const std::vector<EncodedRecord>& records) {
-  if (records.empty()) return {};
-  RecordExtent extent{records.front().x, records.front().y, records.front().x, records.front().y};
-  for (const EncodedRecord& record : records) {
-    extent.min_x = std::min(extent.min_x, record.x);
-    extent.min_y = std::min(extent.min_y, record.y);
-    extent.max_x = std::max(extent.max_x, record.x);
-    extent.max_y = std::max(extent.max_y, record.y);
-  }
-  return extent;
-}
-
 // A block's thread as the PES thread list stores it: the design's own, with the palette's colour
 // (and name, when it has none) where the design gives no colour.
 PatternThread stored_thread(const PatternThread* design_thread, std::uint8_t index) {
@@ -136,7 +147,7 @@ PatternThread stored_thread(const PatternThread* design_thread, std::uint8_t ind
   return thread;
 }
 
-void write_value_short_or_long(ByteWriter& out, int value) {
+void write_value_short_or_long(PackedBytes& out, int value) {
   if (value >= kShortMin && value <= kShortMax) {
     out.u8(static_cast<std::uint8_t>(value & 0x7F));
     return;
@@ -146,7 +157,7 @@ void write_value_short_or_long(ByteWriter& out, int value) {
   out.u8(static_cast<std::uint8_t>(bits & 0xFF));
 }
 
-void write_value_long(ByteWriter& out, int value, std::uint8_t flag) {
+void write_value_long(PackedBytes& out, int value, std::uint8_t flag) {
   const int bits = value & 0x0FFF;
   out.u8(static_cast<std::uint8_t>(kLongForm | flag | bits >> 8));
   out.u8(static_cast<std::uint8_t>(bits & 0xFF));
@@ -160,14 +171,19 @@ class StreamWriter {
  public:
   explicit StreamWriter(ByteWriter& out) : out_(out) {}
 
-  void write(const std::vector<EncodedRecord>& records) {
-    for (const EncodedRecord& record : records) {
+  void write(std::span<const PecRecord> records) {
+    for (const PecRecord& record : records) {
+      out_.room(kLongestRecordBytes);
+      const int dx = record.x - x_;
+      const int dy = record.y - y_;
+      x_ = record.x;
+      y_ = record.y;
       switch (record.command) {
         case STITCH:
-          stitch(record);
+          stitch(dx, dy);
           break;
         case JUMP:
-          move(record, next_move_flag());
+          move(dx, dy, next_move_flag());
           break;
         case TRIM:
           trim_pending_ = true;
@@ -180,8 +196,10 @@ class StreamWriter {
           break;
       }
     }
+    out_.room(kLongestRecordBytes);
     flush_trim();
     out_.u8(kEndByte);
+    out_.finish();
   }
 
  private:
@@ -191,26 +209,25 @@ class StreamWriter {
     return flag;
   }
 
-  void stitch(const EncodedRecord& record) {
+  void stitch(int dx, int dy) {
     if (!started_ || trim_pending_) {
       // The first stitch is reached by the leading jump, a trimmed one by a trim-flagged move;
       // either way the needle goes down at the landing point.
-      move(record, next_move_flag());
+      move(dx, dy, next_move_flag());
       write_stitch(0, 0);
     } else {
-      write_stitch(record.dx, record.dy);
+      write_stitch(dx, dy);
     }
   }
 
-  void move(const EncodedRecord& record, std::uint8_t flag) {
-    write_value_long(out_, record.dx, flag);
-    write_value_long(out_, record.dy, flag);
+  void move(int dx, int dy, std::uint8_t flag) {
+    write_move(dx, dy, flag);
     started_ = true;
   }
 
   void change() {
     flush_trim();
-    out_.append(kChangeBytes);
+    for (const std::uint8_t byte : kChangeBytes) out_.u8(byte);
     out_.u8(changes_ % 2 == 0 ? kFirstChangeMark : kLaterChangeMark);
     ++changes_;
   }
@@ -219,17 +236,27 @@ class StreamWriter {
   // as real files write it before a colour change.
   void flush_trim() {
     if (!trim_pending_) return;
-    write_value_long(out_, 0, kTrimFlag);
-    write_value_long(out_, 0, kTrimFlag);
+    write_move(0, 0, kTrimFlag);
     trim_pending_ = false;
   }
 
-  void write_stitch(int dx, int dy) {
-    write_value_short_or_long(out_, dx);
-    write_value_short_or_long(out_, dy);
+  void write_move(int dx, int dy, std::uint8_t flag) {
+    PackedBytes bytes;
+    write_value_long(bytes, dx, flag);
+    write_value_long(bytes, dy, flag);
+    out_.put(bytes);
   }
 
-  ByteWriter& out_;
+  void write_stitch(int dx, int dy) {
+    PackedBytes bytes;
+    write_value_short_or_long(bytes, dx);
+    write_value_short_or_long(bytes, dy);
+    out_.put(bytes);
+  }
+
+  BulkByteWriter out_;
+  int x_ = 0;  // where the previous record left the needle
+  int y_ = 0;
   bool started_ = false;
   bool trim_pending_ = false;
   std::size_t changes_ = 0;
@@ -276,20 +303,20 @@ void write_stitch_section(ByteWriter& out, const PecDesign& design) {
 PecDesign prepare_pec_design(const Pattern& pattern) {
   PecDesign design;
   design.label = safe_label(pattern);
-  design.records = encode_stitches(pattern, limits_from_corner(pattern));
-  const bool sews =
-      std::any_of(design.records.begin(), design.records.end(),
-                  [](const EncodedRecord& record) { return record.command == STITCH; });
-  if (!sews) {
+  // One record per stitch unless the encoder splits long moves.
+  design.records.reserve(pattern.stitches.size() + 1);
+  RecordCollector collector(design.records);
+  encode_stitches(pattern, limits_from_corner(pattern), collector);
+  if (!collector.sews()) {
     design.records.clear();
     return design;
   }
-  const std::vector<bool> opened_by_stop = number_blocks(design.records);
+  const std::vector<bool>& opened_by_stop = collector.opened_by_stop();
   if (opened_by_stop.size() > kMaxPecColors) {
     throw DesignWriteError("a PEC block holds at most 255 colour blocks, the design has " +
                            std::to_string(opened_by_stop.size()));
   }
-  design.extent = extent_of(design.records);
+  design.extent = collector.extent();
 
   const std::size_t first_thread = skipped_threads(pattern);
   std::vector<PecColorBlock> blocks(opened_by_stop.size());

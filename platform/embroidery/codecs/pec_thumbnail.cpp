@@ -102,7 +102,7 @@ PecThumbnail framed_thumbnail() {
   return image;
 }
 
-std::vector<PecThumbnail> build_pec_thumbnails(const std::vector<EncodedRecord>& records,
+std::vector<PecThumbnail> build_pec_thumbnails(std::span<const PecRecord> records,
                                                std::size_t block_count,
                                                const RecordExtent& extent) {
   std::vector<PecThumbnail> images(1 + block_count, framed_thumbnail());
@@ -115,27 +115,28 @@ std::vector<PecThumbnail> build_pec_thumbnails(const std::vector<EncodedRecord>&
   // the same colour, either way round, changes nothing and is skipped.
   struct Segment {
     int x0, y0, x1, y1;
-    std::uint32_t thread;
+    std::uint32_t block;
     bool same_as(const Segment& other) const {
-      if (thread != other.thread) return false;
+      if (block != other.block) return false;
       return (x0 == other.x0 && y0 == other.y0 && x1 == other.x1 && y1 == other.y1) ||
              (x0 == other.x1 && y0 == other.y1 && x1 == other.x0 && y1 == other.y0);
     }
   };
   Segment last_drawn{-1, -1, -1, -1, 0};
-  for (const EncodedRecord& record : records) {
+  for (const PecRecord& record : records) {
+    // Only a stitch draws, and only a stitch is joined to the one before it.
+    sewing = sewing && record.command == STITCH;
+    if (record.command != STITCH) continue;
     const int x = scale.x(record.x);
     const int y = scale.y(record.y);
-    if (record.command == STITCH) {
-      const Segment segment{sewing ? previous_x : x, sewing ? previous_y : y, x, y, record.thread};
-      if (!segment.same_as(last_drawn)) {
-        draw_line(images.front(), segment.x0, segment.y0, x, y);
-        if (record.thread + 1 < images.size())
-          draw_line(images[record.thread + 1], segment.x0, segment.y0, x, y);
-        last_drawn = segment;
-      }
+    const Segment segment{sewing ? previous_x : x, sewing ? previous_y : y, x, y, record.block};
+    if (!segment.same_as(last_drawn)) {
+      draw_line(images.front(), segment.x0, segment.y0, x, y);
+      if (std::size_t{record.block} + 1 < images.size())
+        draw_line(images[record.block + 1], segment.x0, segment.y0, x, y);
+      last_drawn = segment;
     }
-    sewing = record.command == STITCH;
+    sewing = true;
     previous_x = x;
     previous_y = y;
   }

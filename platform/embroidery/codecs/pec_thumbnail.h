@@ -5,10 +5,10 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "platform/embroidery/codecs/pec_block.h"
-#include "platform/embroidery/stitch_encoder.h"
 
 namespace embroidery {
 
@@ -27,7 +27,7 @@ PecThumbnail framed_thumbnail();
 
 // The whole design first, then one image per colour block, all at one scale: `records` are in
 // stream coordinates within `extent`, sewn stitches are drawn as lines.
-std::vector<PecThumbnail> build_pec_thumbnails(const std::vector<EncodedRecord>& records,
+std::vector<PecThumbnail> build_pec_thumbnails(std::span<const PecRecord> records,
                                                std::size_t block_count, const RecordExtent& extent);
 
 }  // namespace embroidery

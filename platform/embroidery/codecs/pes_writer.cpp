@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/embroidery/byte_writer.h"
+#include "platform/embroidery/codecs/bulk_byte_writer.h"
 #include "platform/embroidery/codecs/codecs.h"
 #include "platform/embroidery/codecs/pec_block.h"
 #include "platform/embroidery/codecs/pec_thumbnail.h"
@@ -36,6 +37,10 @@ constexpr std::uint16_t kStitchedRun = 0;
 constexpr std::uint16_t kJumpSegment = 1;
 // Real files keep runs to this many points; the count field would allow more.
 constexpr std::size_t kMaxSegmentPoints = 1000;
+// The most bytes one record adds to the segment list: a stitch after a jump closes the jump's
+// segment (class reference, type, colour, count and two points) and opens a run that may restart
+// at its last point (class reference, type, colour, count and two points).
+constexpr std::size_t kLongestSegmentRecordBytes = 32;
 // The editing software's page puts the hoop centre here (0.1 mm).
 constexpr double kPageCentre = 1000;
 
@@ -43,6 +48,10 @@ constexpr std::size_t kAddendumColorList = 128;
 constexpr std::size_t kAddendumImageBytes = 144;
 constexpr std::uint8_t kPadding = 0x20;
 constexpr std::uint8_t kNoColors = 0xFF;
+// Room for what does not grow with the stitches, and for what each colour adds: a thumbnail, an
+// addendum image and RGB, a thread record and colour-log entries.
+constexpr std::size_t kFixedPartsBytes = 8192;
+constexpr std::size_t kThumbnailAndColorBytes = 2048;
 
 void write_short_string(ByteWriter& out, const std::string& utf8) {
   const std::string text = utf8_to_latin1(utf8).substr(0, kLongestText);
@@ -60,9 +69,11 @@ std::int16_t clamp16(int value) {
   return static_cast<std::int16_t>(std::clamp(value, -32768, 32767));
 }
 
-void write_point(ByteWriter& out, int x, int y) {
-  out.u16le(static_cast<std::uint16_t>(clamp16(x)));
-  out.u16le(static_cast<std::uint16_t>(clamp16(y)));
+void write_point(BulkByteWriter& out, int x, int y) {
+  PackedBytes point;
+  point.u16le(static_cast<std::uint16_t>(clamp16(x)));
+  point.u16le(static_cast<std::uint16_t>(clamp16(y)));
+  out.put(point);
 }
 
 void write_header(ByteWriter& out, const Pattern& pattern, const PecDesign& design) {
@@ -102,20 +113,21 @@ class SegmentWriter {
  public:
   SegmentWriter(ByteWriter& out, int height) : out_(out), height_(height) {}
 
-  void write(const std::vector<EncodedRecord>& records) {
+  void write(std::span<const PecRecord> records) {
     int x = 0;
     int y = 0;
-    for (const EncodedRecord& record : records) {
+    for (const PecRecord& record : records) {
+      out_.room(kLongestSegmentRecordBytes);
       if (record.command == STITCH) {
         end_jump();
         if (in_run_ && run_points_ == kMaxSegmentPoints) {
           // A long run goes on in a new segment from its last point.
           end_run();
-          open(kStitchedRun, record.thread);
+          open(kStitchedRun, record.block);
           add_point(x, y);
           in_run_ = true;
         } else if (!in_run_) {
-          open(kStitchedRun, record.thread);
+          open(kStitchedRun, record.block);
           in_run_ = true;
         }
         add_point(record.x, record.y);
@@ -124,7 +136,7 @@ class SegmentWriter {
         if (!jumping_) {
           jump_start_x_ = x;
           jump_start_y_ = y;
-          jump_block_ = record.thread;
+          jump_block_ = record.block;
           jumping_ = true;
         }
       } else {
@@ -136,8 +148,10 @@ class SegmentWriter {
       jump_end_x_ = x;
       jump_end_y_ = y;
     }
+    out_.room(kLongestSegmentRecordBytes);
     end_run();
     end_jump();
+    out_.finish();
   }
 
   std::size_t segment_count() const { return segments_; }
@@ -179,7 +193,7 @@ class SegmentWriter {
     out_.patch_u16le(count_at_, static_cast<std::uint16_t>(run_points_));
   }
 
-  ByteWriter& out_;
+  BulkByteWriter out_;
   int height_;
   std::size_t segments_ = 0;
   std::size_t count_at_ = 0;
@@ -274,8 +288,11 @@ void write_addendum(ByteWriter& out, const PecDesign& design) {
 std::vector<std::uint8_t> write_pes(const Pattern& pattern) {
   const PecDesign design = prepare_pec_design(pattern);
   ByteWriter out;
-  // About two bytes per stitch in the PEC stream and four in the stitch object.
-  out.reserve(design.records.size() * 6 + 4096);
+  // Four bytes per record cover the longest stitch in the PEC stream, and four more its point in
+  // the stitch object; reserving generously costs only address space, while growing would copy
+  // the file.
+  out.reserve(design.records.size() * 8 + design.color_indices.size() * kThumbnailAndColorBytes +
+              kFixedPartsBytes);
   write_header(out, pattern, design);
   write_objects(out, design);
   out.patch_u32le(kPecOffsetField, static_cast<std::uint32_t>(out.size()));
