@@ -171,31 +171,32 @@ class StreamWriter {
  public:
   explicit StreamWriter(ByteWriter& out) : out_(out) {}
 
-  void write(std::span<const PecRecord> records) {
-    for (const PecRecord& record : records) {
-      out_.room(kLongestRecordBytes);
-      const int dx = record.x - x_;
-      const int dy = record.y - y_;
-      x_ = record.x;
-      y_ = record.y;
-      switch (record.command) {
-        case STITCH:
-          stitch(dx, dy);
-          break;
-        case JUMP:
-          move(dx, dy, next_move_flag());
-          break;
-        case TRIM:
-          trim_pending_ = true;
-          break;
-        case COLOR_CHANGE:
-        case STOP:
-          change();
-          break;
-        default:
-          break;
-      }
+  void add(const PecRecord& record) {
+    out_.room(kLongestRecordBytes);
+    const int dx = record.x - x_;
+    const int dy = record.y - y_;
+    x_ = record.x;
+    y_ = record.y;
+    switch (record.command) {
+      case STITCH:
+        stitch(dx, dy);
+        break;
+      case JUMP:
+        move(dx, dy, next_move_flag());
+        break;
+      case TRIM:
+        trim_pending_ = true;
+        break;
+      case COLOR_CHANGE:
+      case STOP:
+        change();
+        break;
+      default:
+        break;
     }
+  }
+
+  void finish() {
     out_.room(kLongestRecordBytes);
     flush_trim();
     out_.u8(kEndByte);
@@ -283,7 +284,9 @@ void write_header(ByteWriter& out, const PecDesign& design) {
   out.fill(kPadding, start + kHeaderLength - out.size());
 }
 
-void write_stitch_section(ByteWriter& out, const PecDesign& design) {
+// The thumbnails are drawn in the same walk over the records as the stream is written.
+void write_stitch_section(ByteWriter& out, const PecDesign& design,
+                          PecThumbnailDrawer& thumbnails) {
   const std::size_t start = out.size();
   out.u16le(0);
   out.u24le(0);  // length, patched below
@@ -292,7 +295,12 @@ void write_stitch_section(ByteWriter& out, const PecDesign& design) {
   out.u16le(static_cast<std::uint16_t>(std::clamp(design.extent.height(), 0, 0xFFFF)));
   out.u16le(kSectionConstantA);
   out.u16le(kSectionConstantB);
-  StreamWriter(out).write(design.records);
+  StreamWriter stream(out);
+  for (const PecRecord& record : design.records) {
+    stream.add(record);
+    thumbnails.add(record);
+  }
+  stream.finish();
   const std::size_t length = out.size() - start;
   out.patch_u16le(start + kSectionLengthField, static_cast<std::uint16_t>(length));
   out.patch_u8(start + kSectionLengthField + 2, static_cast<std::uint8_t>(length >> 16));
@@ -342,11 +350,9 @@ void write_pec_block(ByteWriter& out, const PecDesign& design) {
     out.append(framed_thumbnail());
     return;
   }
-  write_stitch_section(out, design);
-  for (const PecThumbnail& image :
-       build_pec_thumbnails(design.records, design.color_indices.size(), design.extent)) {
-    out.append(image);
-  }
+  PecThumbnailDrawer thumbnails(design.color_indices.size(), design.extent);
+  write_stitch_section(out, design, thumbnails);
+  for (const PecThumbnail& image : thumbnails.images()) out.append(image);
 }
 
 }  // namespace embroidery
