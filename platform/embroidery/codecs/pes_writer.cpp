@@ -8,6 +8,7 @@
 #include "platform/embroidery/codecs/bulk_byte_writer.h"
 #include "platform/embroidery/codecs/codecs.h"
 #include "platform/embroidery/codecs/pec_block.h"
+#include "platform/embroidery/codecs/pec_block_body.h"
 #include "platform/embroidery/codecs/pec_thumbnail.h"
 #include "platform/embroidery/codecs/pes_text.h"
 
@@ -113,41 +114,39 @@ class SegmentWriter {
  public:
   SegmentWriter(ByteWriter& out, int height) : out_(out), height_(height) {}
 
-  void write(std::span<const PecRecord> records) {
-    int x = 0;
-    int y = 0;
-    for (const PecRecord& record : records) {
-      out_.room(kLongestSegmentRecordBytes);
-      if (record.command == STITCH) {
-        end_jump();
-        if (in_run_ && run_points_ == kMaxSegmentPoints) {
-          // A long run goes on in a new segment from its last point.
-          end_run();
-          open(kStitchedRun, record.block);
-          add_point(x, y);
-          in_run_ = true;
-        } else if (!in_run_) {
-          open(kStitchedRun, record.block);
-          in_run_ = true;
-        }
-        add_point(record.x, record.y);
-      } else if (record.command == JUMP) {
+  void add(const PecRecord& record) {
+    out_.room(kLongestSegmentRecordBytes);
+    if (record.command == STITCH) {
+      end_jump();
+      if (in_run_ && run_points_ == kMaxSegmentPoints) {
+        // A long run goes on in a new segment from its last point.
         end_run();
-        if (!jumping_) {
-          jump_start_x_ = x;
-          jump_start_y_ = y;
-          jump_block_ = record.block;
-          jumping_ = true;
-        }
-      } else {
-        end_run();
-        end_jump();
+        open(kStitchedRun, record.block);
+        add_point(x_, y_);
+        in_run_ = true;
+      } else if (!in_run_) {
+        open(kStitchedRun, record.block);
+        in_run_ = true;
       }
-      x = record.x;
-      y = record.y;
-      jump_end_x_ = x;
-      jump_end_y_ = y;
+      add_point(record.x, record.y);
+    } else if (record.command == JUMP) {
+      end_run();
+      if (!jumping_) {
+        jump_start_x_ = x_;
+        jump_start_y_ = y_;
+        jump_block_ = record.block;
+        jumping_ = true;
+      }
+    } else {
+      end_run();
+      end_jump();
     }
+    x_ = record.x;
+    y_ = record.y;
+  }
+
+  // After the last record.
+  void finish() {
     out_.room(kLongestSegmentRecordBytes);
     end_run();
     end_jump();
@@ -189,7 +188,7 @@ class SegmentWriter {
     jumping_ = false;
     open(kJumpSegment, jump_block_);
     add_point(jump_start_x_, jump_start_y_);
-    add_point(jump_end_x_, jump_end_y_);
+    add_point(x_, y_);  // where the jump landed
     out_.patch_u16le(count_at_, static_cast<std::uint16_t>(run_points_));
   }
 
@@ -202,23 +201,26 @@ class SegmentWriter {
   bool jumping_ = false;
   int jump_start_x_ = 0;
   int jump_start_y_ = 0;
-  int jump_end_x_ = 0;
-  int jump_end_y_ = 0;
+  int x_ = 0;  // where the previous record left the needle
+  int y_ = 0;
   std::size_t jump_block_ = 0;
   std::vector<std::pair<std::uint16_t, std::uint16_t>> log_;
 };
 
 // One CEmbOne object centred on the page, followed by the end of the object list and the table
 // of colour-log entries that version 6 adds (as real files lay it out).
-void write_objects(ByteWriter& out, const PecDesign& design) {
-  if (design.records.empty()) {
-    out.u16le(0);
-    out.u32le(0);
-    out.u32le(0);
-    return;
-  }
-  const int width = design.extent.width();
-  const int height = design.extent.height();
+void write_no_objects(ByteWriter& out) {
+  out.u16le(0);
+  out.u32le(0);
+  out.u32le(0);
+}
+
+// The segments are laid out in the walk over the records that also makes the PEC block's body;
+// returns the facts that walk found.
+PecStreamFacts write_objects(ByteWriter& out, const Pattern& pattern, const PecDesign& design,
+                             PecBlockBody& body) {
+  const int width = design.facts.extent.width();
+  const int height = design.facts.extent.height();
   const double left = kPageCentre - width / 2.0;
   const double bottom = kPageCentre + height / 2.0;
   const int page_left = static_cast<int>(left);
@@ -245,7 +247,13 @@ void write_objects(ByteWriter& out, const PecDesign& design) {
   write_class(out, kSegmentClass);
 
   SegmentWriter segments(out, height);
-  segments.write(design.records);
+  const PecStreamFacts found =
+      walk_pec_records(pattern, design, [&segments, &body](const PecRecord& record) {
+        segments.add(record);
+        body.add(record);
+      });
+  segments.finish();
+  body.finish();
   out.patch_u16le(segment_count_at, static_cast<std::uint16_t>(
                                         std::min<std::size_t>(segments.segment_count(), 0xFFFF)));
   const auto& log = segments.color_log();
@@ -260,6 +268,7 @@ void write_objects(ByteWriter& out, const PecDesign& design) {
     out.u32le(0);
     out.u32le(static_cast<std::uint32_t>(entry));
   }
+  return found;
 }
 
 // After the PEC block: its colour list again, a blank image per colour and each colour's RGB.
@@ -286,19 +295,37 @@ void write_addendum(ByteWriter& out, const PecDesign& design) {
 }  // namespace
 
 std::vector<std::uint8_t> write_pes(const Pattern& pattern) {
-  const PecDesign design = prepare_pec_design(pattern);
-  ByteWriter out;
-  // Four bytes per record cover the longest stitch in the PEC stream, and four more its point in
-  // the stitch object; reserving generously costs only address space, while growing would copy
-  // the file.
-  out.reserve(design.records.size() * 8 + design.color_indices.size() * kThumbnailAndColorBytes +
-              kFixedPartsBytes);
-  write_header(out, pattern, design);
-  write_objects(out, design);
-  out.patch_u32le(kPecOffsetField, static_cast<std::uint32_t>(out.size()));
-  write_pec_block(out, design);
-  write_addendum(out, design);
-  return out.take();
+  PecDesign design = prepare_pec_design(pattern);
+  // The walk over the records checks the foreseen facts the file was laid out with; where they
+  // missed, the file is written again with the facts it found.
+  while (true) {
+    ByteWriter out;
+    // Four bytes per record cover the longest point of the stitch object; the PEC stream is
+    // copied in at its known size. Reserving generously costs only address space, while growing
+    // would copy the file.
+    out.reserve(pattern.stitches.size() * 4 +
+                design.color_indices.size() * kThumbnailAndColorBytes + kFixedPartsBytes);
+    write_header(out, pattern, design);
+    if (!design.facts.sews) {
+      write_no_objects(out);
+      out.patch_u32le(kPecOffsetField, static_cast<std::uint32_t>(out.size()));
+      write_empty_pec_block(out, design);
+      write_addendum(out, design);
+      return out.take();
+    }
+    PecBlockBody body(design, pattern.stitches.size());
+    PecStreamFacts found = write_objects(out, pattern, design, body);
+    if (found != design.facts) {
+      correct_pec_design(design, pattern, std::move(found));
+      continue;
+    }
+    out.reserve(out.size() + body.stream().size() +
+                design.color_indices.size() * kThumbnailAndColorBytes + kFixedPartsBytes);
+    out.patch_u32le(kPecOffsetField, static_cast<std::uint32_t>(out.size()));
+    write_pec_block(out, design, body);
+    write_addendum(out, design);
+    return out.take();
+  }
 }
 
 }  // namespace embroidery
