@@ -72,6 +72,9 @@ class AxisSpan {
     max_ = std::max(max_, value);
   }
 
+  // The least finite position; the largest double when there is none.
+  double min() const { return min_; }
+
   // Rounding is monotonic, so the rounded ends are the ends of the rounded positions.
   std::pair<int, int> rounded(double origin) const {
     int low = lands_on_zero_ ? 0 : std::numeric_limits<int>::max();
@@ -100,28 +103,29 @@ double corner(double min) { return min == std::numeric_limits<double>::max() ? 0
 // positions, except a first move from 0, 0 to a design far from its origin: the walk's check
 // catches that.
 PecDesign foresee(const Pattern& pattern) {
-  double min_x = std::numeric_limits<double>::max();
-  double min_y = std::numeric_limits<double>::max();
+  AxisSpan dropped_x;  // changes before the first stitch still count for the corner
+  AxisSpan dropped_y;
   AxisSpan reached_x;
   AxisSpan reached_y;
   PecStreamFacts facts;
-  for (const Stitch& stitch : pattern.stitches) {
-    if (stitch.command == END) break;
-    if (std::isfinite(stitch.x)) min_x = std::min(min_x, stitch.x);
-    if (std::isfinite(stitch.y)) min_y = std::min(min_y, stitch.y);
-    if (is_change_command(stitch.command)) {
-      if (!facts.sews) continue;
-      facts.opened_by_stop.push_back(stitch.command == STOP);
-    } else if (stitch.command != JUMP && stitch.command != TRIM) {
-      facts.sews = true;
-    }
-    reached_x.add(stitch.x);
-    reached_y.add(stitch.y);
+  auto stitch = pattern.stitches.begin();
+  const auto end = pattern.stitches.end();
+  for (; stitch != end && stitch->command != END && !facts.sews; ++stitch) {
+    const bool dropped = is_change_command(stitch->command);
+    (dropped ? dropped_x : reached_x).add(stitch->x);
+    (dropped ? dropped_y : reached_y).add(stitch->y);
+    facts.sews = !dropped && stitch->command != JUMP && stitch->command != TRIM;
+  }
+  // Past the first stitch every record is reached: the loop that sees every stitch stays short.
+  for (; stitch != end && stitch->command != END; ++stitch) {
+    if (is_change_command(stitch->command)) facts.opened_by_stop.push_back(stitch->command == STOP);
+    reached_x.add(stitch->x);
+    reached_y.add(stitch->y);
   }
   PecDesign design;
   design.limits = pec_limits();
-  design.limits.origin_x = corner(min_x);
-  design.limits.origin_y = corner(min_y);
+  design.limits.origin_x = corner(std::min(dropped_x.min(), reached_x.min()));
+  design.limits.origin_y = corner(std::min(dropped_y.min(), reached_y.min()));
   if (!facts.sews) return design;
   std::tie(facts.extent.min_x, facts.extent.max_x) = reached_x.rounded(design.limits.origin_x);
   std::tie(facts.extent.min_y, facts.extent.max_y) = reached_y.rounded(design.limits.origin_y);

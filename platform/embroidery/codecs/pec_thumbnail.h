@@ -48,7 +48,9 @@ class PecThumbnailDrawer {
  public:
   PecThumbnailDrawer(std::size_t block_count, const RecordExtent& extent);
 
-  void add(const PecRecord& record) {
+  // Forced inline: the writers call it for every record inside the encoder's walk, where the
+  // compiler otherwise keeps it out of line.
+  [[gnu::always_inline]] void add(const PecRecord& record) {
     // Only a stitch draws, and only a stitch is joined to the one before it.
     sewing_ = sewing_ && record.command == STITCH;
     if (record.command != STITCH) return;
