@@ -53,7 +53,7 @@ class PecStreamWriter {
  public:
   explicit PecStreamWriter(ByteWriter& out) : out_(out) {}
 
-  void add(const PecRecord& record) {
+  [[gnu::always_inline]] void add(const PecRecord& record) {
     out_.room(kLongestRecordBytes);
     const int dx = record.x - x_;
     const int dy = record.y - y_;
@@ -156,7 +156,8 @@ class PecBlockBody {
   PecBlockBody(const PecBlockBody&) = delete;
   PecBlockBody& operator=(const PecBlockBody&) = delete;
 
-  void add(const PecRecord& record) {
+  // Forced inline, as the parts' own: called for every record inside the encoder's walk.
+  [[gnu::always_inline]] void add(const PecRecord& record) {
     stream_.add(record);
     thumbnails_.add(record);
   }

@@ -70,7 +70,7 @@ std::int16_t clamp16(int value) {
   return static_cast<std::int16_t>(std::clamp(value, -32768, 32767));
 }
 
-void write_point(BulkByteWriter& out, int x, int y) {
+inline void write_point(BulkByteWriter& out, int x, int y) {
   PackedBytes point;
   point.u16le(static_cast<std::uint16_t>(clamp16(x)));
   point.u16le(static_cast<std::uint16_t>(clamp16(y)));
@@ -114,7 +114,8 @@ class SegmentWriter {
  public:
   SegmentWriter(ByteWriter& out, int height) : out_(out), height_(height) {}
 
-  void add(const PecRecord& record) {
+  // Forced inline: called for every record inside the encoder's walk.
+  [[gnu::always_inline]] void add(const PecRecord& record) {
     out_.room(kLongestSegmentRecordBytes);
     if (record.command == STITCH) {
       end_jump();
@@ -300,10 +301,10 @@ std::vector<std::uint8_t> write_pes(const Pattern& pattern) {
   // missed, the file is written again with the facts it found.
   while (true) {
     ByteWriter out;
-    // Four bytes per record cover the longest point of the stitch object; the PEC stream is
-    // copied in at its known size. Reserving generously costs only address space, while growing
-    // would copy the file.
-    out.reserve(pattern.stitches.size() * 4 +
+    // Four bytes per stitch cover its point in the stitch object and four more its longest form
+    // in the PEC stream. Reserving generously costs only address space, while growing would copy
+    // the file.
+    out.reserve(pattern.stitches.size() * 8 +
                 design.color_indices.size() * kThumbnailAndColorBytes + kFixedPartsBytes);
     write_header(out, pattern, design);
     if (!design.facts.sews) {
@@ -319,8 +320,6 @@ std::vector<std::uint8_t> write_pes(const Pattern& pattern) {
       correct_pec_design(design, pattern, std::move(found));
       continue;
     }
-    out.reserve(out.size() + body.stream().size() +
-                design.color_indices.size() * kThumbnailAndColorBytes + kFixedPartsBytes);
     out.patch_u32le(kPecOffsetField, static_cast<std::uint32_t>(out.size()));
     write_pec_block(out, design, body);
     write_addendum(out, design);
