@@ -94,7 +94,9 @@ class AxisSpan {
 
 // The block's stream starts at the design's top-left corner (over every record up to END),
 // rounded as the encoder rounds, so the move itself adds no error.
-double corner(double min) { return min == std::numeric_limits<double>::max() ? 0 : std::round(min); }
+double corner(double min) {
+  return min == std::numeric_limits<double>::max() ? 0 : std::round(min);
+}
 
 // The origin of the stream and the facts the walk over the records will find, foreseen from the
 // stitches by the encoder's rules: a change or stop before the first sewn stitch is dropped and
@@ -116,7 +118,8 @@ PecDesign foresee(const Pattern& pattern) {
     (dropped ? dropped_y : reached_y).add(stitch->y);
     facts.sews = !dropped && stitch->command != JUMP && stitch->command != TRIM;
   }
-  // Past the first stitch every record is reached: the loop that sees every stitch stays short.
+  // Past the first stitch every record is reached, so the loop over the bulk of the stitches is
+  // the short one.
   for (; stitch != end && stitch->command != END; ++stitch) {
     if (is_change_command(stitch->command)) facts.opened_by_stop.push_back(stitch->command == STOP);
     reached_x.add(stitch->x);

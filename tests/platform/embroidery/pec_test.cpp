@@ -322,7 +322,8 @@ TEST(PecWriter, StoredSizeSpansEveryRecordWhenTheFirstMoveIsSplit) {
     std::vector<std::uint8_t> (*write)(const Pattern&);
     Pattern (*read)(std::span<const std::uint8_t>);
   };
-  for (const Codec& codec : {Codec{"pec", write_pec, read_pec}, Codec{"pes", write_pes, read_pes}}) {
+  for (const Codec& codec :
+       {Codec{"pec", write_pec, read_pec}, Codec{"pes", write_pes, read_pes}}) {
     SCOPED_TRACE(codec.name);
     const auto file = codec.write(design);
     const Bounds bounds = pattern_bounds(codec.read(file));
