@@ -3,10 +3,14 @@
 // .pes file carries one block at an offset its header gives. Both codecs read and write the block
 // here, so machines see the same stream, colour list and thumbnails from either.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <span>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "platform/embroidery/byte_cursor.h"
@@ -25,6 +29,9 @@ inline constexpr std::size_t kPecMaxMove = 2047;
 struct PecBlockContent {
   std::string label;                        // printable label, trailing spaces removed
   std::vector<std::uint8_t> color_indices;  // PEC palette index of each colour block
+  // Where each COLOR_CHANGE the stream gave stands in the pattern, so threads can be applied to
+  // the blocks without another walk over every stitch.
+  std::vector<std::size_t> changes;
 };
 
 // Reads the block that starts at `block`'s first byte, appending the stitches to `pattern` (with
@@ -39,8 +46,10 @@ PatternThread pec_palette_thread(std::uint8_t index);
 bool same_thread(const PatternThread& first, const PatternThread& second);
 
 // Gives the pattern one thread per colour block and turns every change between two equal threads
-// into a STOP: a PEC block shows a stop as a change to the colour already in use.
-void apply_block_threads(Pattern& pattern, std::vector<PatternThread> block_threads);
+// into a STOP: a PEC block shows a stop as a change to the colour already in use. `changes` are
+// the positions read_pec_block found; the pattern ends with the END it appended.
+void apply_block_threads(Pattern& pattern, const std::vector<std::size_t>& changes,
+                         std::vector<PatternThread> block_threads);
 
 // The span of a stream's records; the writer places the design's top-left corner at 0, 0.
 struct RecordExtent {
@@ -50,23 +59,95 @@ struct RecordExtent {
   int max_y = 0;
   int width() const { return max_x - min_x; }
   int height() const { return max_y - min_y; }
+  bool operator==(const RecordExtent&) const = default;
 };
 
-// A design made ready for a PEC block: the normalised stream in stream coordinates (origin at the
-// top-left corner of the design), and the thread and palette index of every colour block.
+// One record of the normalised stream, as compactly as the writers use it: the position after the
+// record in stream coordinates (its move is the difference from the previous record's, which
+// starts at 0, 0), its encoder command and its colour block.
+struct PecRecord {
+  std::int32_t x = 0;
+  std::int32_t y = 0;
+  std::uint8_t command = STITCH;
+  std::uint8_t block = 0;  // enough: a design with more blocks than kMaxPecColors is refused
+};
+
+// What the walk over a design's records finds, and what the block's header, its thumbnails and
+// the PES stitch object must know before the records are written.
+struct PecStreamFacts {
+  bool sews = false;  // some record is a sewn stitch; without one the design is written empty
+  RecordExtent extent;
+  std::vector<bool> opened_by_stop{false};  // per colour block: a STOP, not a change, opened it
+  bool operator==(const PecStreamFacts&) const = default;
+};
+
+// A design made ready for a PEC block: where the stream's origin lies (the top-left corner of the
+// design), the facts of its records, and the thread and palette index of every colour block.
 struct PecDesign {
-  std::vector<EncodedRecord> records;
+  EncoderLimits limits;
+  PecStreamFacts facts;
   std::vector<PatternThread>
       block_threads;  // always coloured: the palette's where the design had none
   std::vector<std::uint8_t> color_indices;  // one per block; empty for a design with no stitches
-  RecordExtent extent;
   std::string label;
 };
 
+// The facts are foreseen from the stitches by the encoder's rules, in one walk over them that
+// also finds the stream's origin; the writers check them in the walk that writes the records.
 // Throws DesignWriteError when the design has more colour blocks than a block can list.
 PecDesign prepare_pec_design(const Pattern& pattern);
 
-// Writes the block (header, stitch section, thumbnails) at the writer's current end.
-void write_pec_block(ByteWriter& out, const PecDesign& design);
+// Takes the facts a walk over the records found where they differ from the foreseen ones.
+void correct_pec_design(PecDesign& design, const Pattern& pattern, PecStreamFacts found);
+
+namespace pec_detail {
+
+// Hands the encoder's records on as PecRecords with their colour block (the encoder counts blocks
+// at colour changes only; a STOP opens a block of its own here) and learns the facts on the way.
+template <typename Consumer>
+class FactFinder {
+ public:
+  explicit FactFinder(Consumer& consumer) : consumer_(consumer) {}
+
+  void operator()(const EncodedRecord& record) {
+    if (record.command == COLOR_CHANGE || record.command == STOP) {
+      facts_.opened_by_stop.push_back(record.command == STOP);
+    }
+    facts_.sews = facts_.sews || record.command == STITCH;
+    RecordExtent& extent = facts_.extent;
+    extent.min_x = std::min(extent.min_x, record.x);
+    extent.min_y = std::min(extent.min_y, record.y);
+    extent.max_x = std::max(extent.max_x, record.x);
+    extent.max_y = std::max(extent.max_y, record.y);
+    // Past kMaxPecColors blocks the number wraps, but such a design is refused before use.
+    consumer_(PecRecord{record.x, record.y, static_cast<std::uint8_t>(record.command),
+                        static_cast<std::uint8_t>(facts_.opened_by_stop.size() - 1)});
+  }
+
+  // The encoder always gives at least the END record, so the extent is set.
+  PecStreamFacts take() {
+    if (!facts_.sews) return PecStreamFacts{};
+    return std::move(facts_);
+  }
+
+ private:
+  Consumer& consumer_;
+  PecStreamFacts facts_{false,
+                        {std::numeric_limits<int>::max(), std::numeric_limits<int>::max(),
+                         std::numeric_limits<int>::min(), std::numeric_limits<int>::min()},
+                        {false}};
+};
+
+}  // namespace pec_detail
+
+// Walks the design's normalised records once, handing each to `consumer(const PecRecord&)` in
+// order without keeping them, and returns the facts the walk found.
+template <typename Consumer>
+PecStreamFacts walk_pec_records(const Pattern& pattern, const PecDesign& design,
+                                Consumer&& consumer) {
+  pec_detail::FactFinder<std::remove_reference_t<Consumer>> finder(consumer);
+  encode_stitches(pattern, design.limits, finder);
+  return finder.take();
+}
 
 }  // namespace embroidery

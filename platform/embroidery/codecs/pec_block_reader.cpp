@@ -47,10 +47,9 @@ struct StreamValue {
   std::uint8_t flags = 0;
 };
 
-// One coordinate in the short (7-bit) or long (12-bit, with flags) form; false at end of data.
-bool read_value(ByteCursor& stream, StreamValue& out) {
-  const std::uint8_t first = stream.u8();
-  if (!stream.ok()) return false;
+// One coordinate in the short (7-bit) or long (12-bit, with flags) form whose first byte has been
+// read; false at end of data.
+inline bool read_value(std::uint8_t first, ByteCursor& stream, StreamValue& out) {
   if ((first & kLongForm) == 0) {
     out.value = first & 0x7F;
     if (out.value & kShortSignBit) out.value -= kShortRange;
@@ -65,45 +64,46 @@ bool read_value(ByteCursor& stream, StreamValue& out) {
   return true;
 }
 
-class StreamDecoder {
- public:
-  StreamDecoder(ByteCursor stream, Pattern& pattern) : stream_(stream), pattern_(pattern) {}
-
-  void decode() {
-    // Two bytes per stitch at least: reserve what the section could hold at most.
-    pattern_.stitches.reserve(pattern_.stitches.size() + stream_.remaining() / 2 + 1);
-    while (!stream_.at_end()) {
-      const std::uint8_t first = stream_.peek();
-      if (first == kEndByte) break;
-      if (first == kChangeByte) {
-        if (stream_.peek(1) != kChangeSecondByte) break;  // an unknown code: stop safely
-        stream_.skip(kChangeRecordLength);
-        if (!stream_.ok()) break;
-        pattern_.add(x_, y_, COLOR_CHANGE);
-        continue;
-      }
-      if (!read_move()) break;
+// Decodes the stitch stream, handing every record to `sink(x, y, command)` in order. The same
+// walk counts the records before they are stored, so the pattern grows by one exact reservation.
+template <typename Sink>
+void decode_stream(ByteCursor stream, Sink&& sink) {
+  double x = 0;
+  double y = 0;
+  while (true) {
+    const std::uint8_t first = stream.u8();
+    if (!stream.ok() || first == kEndByte) return;
+    if (first == kChangeByte) {
+      if (stream.peek() != kChangeSecondByte) return;  // an unknown code: stop safely
+      stream.skip(kChangeRecordLength - 1);
+      if (!stream.ok()) return;
+      sink(x, y, COLOR_CHANGE);
+      continue;
     }
-  }
-
- private:
-  bool read_move() {
     StreamValue dx;
     StreamValue dy;
-    if (!read_value(stream_, dx) || !read_value(stream_, dy)) return false;
+    if (!read_value(first, stream, dx)) return;
+    const std::uint8_t second = stream.u8();
+    if (!stream.ok() || !read_value(second, stream, dy)) return;
     const std::uint8_t flags = dx.flags | dy.flags;
-    if (flags & kTrimFlag) pattern_.add(x_, y_, TRIM);
-    x_ += dx.value;
-    y_ += dy.value;
-    pattern_.add(x_, y_, (flags & (kTrimFlag | kJumpFlag)) ? JUMP : STITCH);
-    return true;
+    if (flags & kTrimFlag) sink(x, y, TRIM);
+    x += dx.value;
+    y += dy.value;
+    sink(x, y, (flags & (kTrimFlag | kJumpFlag)) ? JUMP : STITCH);
   }
+}
 
-  ByteCursor stream_;
-  Pattern& pattern_;
-  double x_ = 0;
-  double y_ = 0;
-};
+// Appends the stream's records to the pattern and notes where each colour change landed.
+void append_stream(ByteCursor stream, Pattern& pattern, std::vector<std::size_t>& changes) {
+  std::size_t records = 0;
+  decode_stream(stream, [&records](double, double, int) { ++records; });
+  std::vector<Stitch>& stitches = pattern.stitches;
+  stitches.reserve(stitches.size() + records + 1);  // and the END that closes the pattern
+  decode_stream(stream, [&stitches, &changes](double x, double y, int command) {
+    if (command == COLOR_CHANGE) changes.push_back(stitches.size());
+    stitches.push_back({x, y, command});
+  });
+}
 
 }  // namespace
 
@@ -127,7 +127,7 @@ PecBlockContent read_pec_block(ByteCursor block, Pattern& pattern) {
     if (block.size() < kStreamOffset)
       throw DesignReadError("PEC block ends before its stitch stream");
     const std::size_t stream_length = section_length - (kStreamOffset - kSectionOffset);
-    StreamDecoder(block.slice(kStreamOffset, stream_length), pattern).decode();
+    append_stream(block.slice(kStreamOffset, stream_length), pattern, content.changes);
   }
   pattern.end();
   return content;
@@ -144,17 +144,15 @@ PatternThread pec_palette_thread(std::uint8_t index) {
   return index < palette.size() ? palette[index] : PatternThread{};
 }
 
-void apply_block_threads(Pattern& pattern, std::vector<PatternThread> block_threads) {
-  const std::size_t blocks = split_by_thread(pattern).size();
+void apply_block_threads(Pattern& pattern, const std::vector<std::size_t>& changes,
+                         std::vector<PatternThread> block_threads) {
+  // The pattern ends with END, so every change but one opening the pattern starts a block.
+  const std::size_t opening_change = !changes.empty() && changes.front() == 0 ? 1 : 0;
+  const std::size_t blocks = changes.size() - opening_change + 1;
   if (block_threads.size() > blocks) block_threads.resize(blocks);
-  std::size_t block = 0;
-  for (std::size_t index = 0; index < pattern.stitches.size(); ++index) {
-    Stitch& stitch = pattern.stitches[index];
-    if (!is_change_command(stitch.command) || index == 0) continue;
-    ++block;
-    if (stitch.command == COLOR_CHANGE && block < block_threads.size() &&
-        same_thread(block_threads[block], block_threads[block - 1])) {
-      stitch.command = STOP;
+  for (std::size_t block = 1; block < block_threads.size(); ++block) {
+    if (same_thread(block_threads[block], block_threads[block - 1])) {
+      pattern.stitches[changes[opening_change + block - 1]].command = STOP;
     }
   }
   pattern.threadlist = std::move(block_threads);

@@ -2,8 +2,11 @@
 #include <cctype>
 #include <cmath>
 #include <limits>
+#include <tuple>
+#include <utility>
 
 #include "platform/embroidery/codecs/pec_block.h"
+#include "platform/embroidery/codecs/pec_block_body.h"
 #include "platform/embroidery/codecs/pec_colors.h"
 #include "platform/embroidery/codecs/pec_thumbnail.h"
 #include "platform/embroidery/format_table.h"
@@ -34,17 +37,6 @@ constexpr std::uint8_t kEmptySection[] = {0x00, 0x00, 0x0D, 0x00, 0x00, 0x31, 0x
                                           0xF0, 0xE8, 0x03, 0xE8, 0x03, 0xFF};
 constexpr std::size_t kSectionLengthField = 2;  // after the section's first two bytes
 
-constexpr std::uint8_t kEndByte = 0xFF;
-constexpr std::uint8_t kChangeBytes[] = {0xFE, 0xB0};
-constexpr std::uint8_t kFirstChangeMark = 2;
-constexpr std::uint8_t kLaterChangeMark = 1;
-constexpr std::uint8_t kLongForm = 0x80;
-constexpr std::uint8_t kTrimFlag = 0x20;
-constexpr std::uint8_t kJumpFlag = 0x10;
-// Writers keep one value inside the short range the oldest readers decode.
-constexpr int kShortMin = -63;
-constexpr int kShortMax = 62;
-
 EncoderLimits pec_limits() {
   EncoderLimits limits;
   limits.max_stitch = kPecMaxMove;
@@ -68,36 +60,80 @@ std::string safe_label(const Pattern& pattern) {
   return label.empty() ? std::string(kDefaultLabel) : label;
 }
 
-// The block's stream starts at the design's top-left corner, rounded as the encoder rounds, so
-// the move itself adds no error.
-EncoderLimits limits_from_corner(const Pattern& pattern) {
-  const auto end = std::find_if(pattern.stitches.begin(), pattern.stitches.end(),
-                                [](const Stitch& stitch) { return stitch.command == END; });
-  double min_x = std::numeric_limits<double>::max();
-  double min_y = std::numeric_limits<double>::max();
-  for (auto stitch = pattern.stitches.begin(); stitch != end; ++stitch) {
-    if (std::isfinite(stitch->x)) min_x = std::min(min_x, stitch->x);
-    if (std::isfinite(stitch->y)) min_y = std::min(min_y, stitch->y);
+// The span of the positions one axis reaches, as the encoder rounds them.
+class AxisSpan {
+ public:
+  void add(double value) {
+    if (!std::isfinite(value)) {
+      lands_on_zero_ = true;  // the encoder places what is not finite at 0
+      return;
+    }
+    min_ = std::min(min_, value);
+    max_ = std::max(max_, value);
   }
-  EncoderLimits limits = pec_limits();
-  limits.origin_x = min_x == std::numeric_limits<double>::max() ? 0 : std::round(min_x);
-  limits.origin_y = min_y == std::numeric_limits<double>::max() ? 0 : std::round(min_y);
-  return limits;
+
+  // The least finite position; the largest double when there is none.
+  double min() const { return min_; }
+
+  // Rounding is monotonic, so the rounded ends are the ends of the rounded positions.
+  std::pair<int, int> rounded(double origin) const {
+    int low = lands_on_zero_ ? 0 : std::numeric_limits<int>::max();
+    int high = lands_on_zero_ ? 0 : std::numeric_limits<int>::min();
+    if (min_ <= max_) {
+      low = std::min(low, encoder_detail::round_coordinate(min_ - origin));
+      high = std::max(high, encoder_detail::round_coordinate(max_ - origin));
+    }
+    return {low, high};
+  }
+
+ private:
+  double min_ = std::numeric_limits<double>::max();
+  double max_ = std::numeric_limits<double>::lowest();
+  bool lands_on_zero_ = false;
+};
+
+// The block's stream starts at the design's top-left corner (over every record up to END),
+// rounded as the encoder rounds, so the move itself adds no error.
+double corner(double min) {
+  return min == std::numeric_limits<double>::max() ? 0 : std::round(min);
 }
 
-// The encoder counts blocks at colour changes only; a STOP opens a block of its own here. Returns
-// whether each block was opened by a STOP.
-std::vector<bool> number_blocks(std::vector<EncodedRecord>& records) {
-  std::vector<bool> opened_by_stop{false};
-  std::size_t block = 0;
-  for (EncodedRecord& record : records) {
-    if (record.command == COLOR_CHANGE || record.command == STOP) {
-      ++block;
-      opened_by_stop.push_back(record.command == STOP);
-    }
-    record.thread = block;
+// The origin of the stream and the facts the walk over the records will find, foreseen from the
+// stitches by the encoder's rules: a change or stop before the first sewn stitch is dropped and
+// any later one opens a block; every other record before END is reached at its rounded position,
+// and a sewing command gives a sewn stitch. Split moves stay between their ends, which are reached
+// positions, except a first move from 0, 0 to a design far from its origin: the walk's check
+// catches that.
+PecDesign foresee(const Pattern& pattern) {
+  AxisSpan dropped_x;  // changes before the first stitch still count for the corner
+  AxisSpan dropped_y;
+  AxisSpan reached_x;
+  AxisSpan reached_y;
+  PecStreamFacts facts;
+  auto stitch = pattern.stitches.begin();
+  const auto end = pattern.stitches.end();
+  for (; stitch != end && stitch->command != END && !facts.sews; ++stitch) {
+    const bool dropped = is_change_command(stitch->command);
+    (dropped ? dropped_x : reached_x).add(stitch->x);
+    (dropped ? dropped_y : reached_y).add(stitch->y);
+    facts.sews = !dropped && stitch->command != JUMP && stitch->command != TRIM;
   }
-  return opened_by_stop;
+  // Past the first stitch every record is reached, so the loop over the bulk of the stitches is
+  // the short one.
+  for (; stitch != end && stitch->command != END; ++stitch) {
+    if (is_change_command(stitch->command)) facts.opened_by_stop.push_back(stitch->command == STOP);
+    reached_x.add(stitch->x);
+    reached_y.add(stitch->y);
+  }
+  PecDesign design;
+  design.limits = pec_limits();
+  design.limits.origin_x = corner(std::min(dropped_x.min(), reached_x.min()));
+  design.limits.origin_y = corner(std::min(dropped_y.min(), reached_y.min()));
+  if (!facts.sews) return design;
+  std::tie(facts.extent.min_x, facts.extent.max_x) = reached_x.rounded(design.limits.origin_x);
+  std::tie(facts.extent.min_y, facts.extent.max_y) = reached_y.rounded(design.limits.origin_y);
+  design.facts = std::move(facts);
+  return design;
 }
 
 // The model's blocks include any a change opens before the first stitch, which the encoder drops;
@@ -113,18 +149,6 @@ std::size_t skipped_threads(const Pattern& pattern) {
   return skipped;
 }
 
-RecordExtent extent_of(const std::vector<EncodedRecord>& records) {
-  if (records.empty()) return {};
-  RecordExtent extent{records.front().x, records.front().y, records.front().x, records.front().y};
-  for (const EncodedRecord& record : records) {
-    extent.min_x = std::min(extent.min_x, record.x);
-    extent.min_y = std::min(extent.min_y, record.y);
-    extent.max_x = std::max(extent.max_x, record.x);
-    extent.max_y = std::max(extent.max_y, record.y);
-  }
-  return extent;
-}
-
 // A block's thread as the PES thread list stores it: the design's own, with the palette's colour
 // (and name, when it has none) where the design gives no colour.
 PatternThread stored_thread(const PatternThread* design_thread, std::uint8_t index) {
@@ -136,104 +160,31 @@ PatternThread stored_thread(const PatternThread* design_thread, std::uint8_t ind
   return thread;
 }
 
-void write_value_short_or_long(ByteWriter& out, int value) {
-  if (value >= kShortMin && value <= kShortMax) {
-    out.u8(static_cast<std::uint8_t>(value & 0x7F));
-    return;
+// The palette index and stored thread of every colour block of the design's facts.
+void assign_block_threads(PecDesign& design, const Pattern& pattern) {
+  design.color_indices.clear();
+  design.block_threads.clear();
+  if (!design.facts.sews) return;
+  const std::vector<bool>& opened_by_stop = design.facts.opened_by_stop;
+  if (opened_by_stop.size() > kMaxPecColors) {
+    throw DesignWriteError("a PEC block holds at most 255 colour blocks, the design has " +
+                           std::to_string(opened_by_stop.size()));
   }
-  const int bits = value & 0x0FFF;
-  out.u8(static_cast<std::uint8_t>(kLongForm | bits >> 8));
-  out.u8(static_cast<std::uint8_t>(bits & 0xFF));
+  const std::size_t first_thread = skipped_threads(pattern);
+  std::vector<PecColorBlock> blocks(opened_by_stop.size());
+  for (std::size_t block = 0; block < blocks.size(); ++block) {
+    const std::size_t thread = first_thread + block;
+    blocks[block].thread =
+        thread < pattern.threadlist.size() ? &pattern.threadlist[thread] : nullptr;
+    blocks[block].opened_by_stop = opened_by_stop[block];
+  }
+  design.color_indices = assign_pec_color_indices(blocks);
+  design.block_threads.reserve(blocks.size());
+  for (std::size_t block = 0; block < blocks.size(); ++block) {
+    design.block_threads.push_back(
+        stored_thread(blocks[block].thread, design.color_indices[block]));
+  }
 }
-
-void write_value_long(ByteWriter& out, int value, std::uint8_t flag) {
-  const int bits = value & 0x0FFF;
-  out.u8(static_cast<std::uint8_t>(kLongForm | flag | bits >> 8));
-  out.u8(static_cast<std::uint8_t>(bits & 0xFF));
-}
-
-// Serialises the normalised records. The stream must begin with a jump (machines reject streams
-// without one) and a trim is the trim flag on the next move. No stitch is added where a jump lands
-// or before a colour change: the vendor's software adds none at landing points, real files change
-// colour straight after a move, and the design reads back with exactly its own stitches.
-class StreamWriter {
- public:
-  explicit StreamWriter(ByteWriter& out) : out_(out) {}
-
-  void write(const std::vector<EncodedRecord>& records) {
-    for (const EncodedRecord& record : records) {
-      switch (record.command) {
-        case STITCH:
-          stitch(record);
-          break;
-        case JUMP:
-          move(record, next_move_flag());
-          break;
-        case TRIM:
-          trim_pending_ = true;
-          break;
-        case COLOR_CHANGE:
-        case STOP:
-          change();
-          break;
-        default:
-          break;
-      }
-    }
-    flush_trim();
-    out_.u8(kEndByte);
-  }
-
- private:
-  std::uint8_t next_move_flag() {
-    const std::uint8_t flag = trim_pending_ ? kTrimFlag : kJumpFlag;
-    trim_pending_ = false;
-    return flag;
-  }
-
-  void stitch(const EncodedRecord& record) {
-    if (!started_ || trim_pending_) {
-      // The first stitch is reached by the leading jump, a trimmed one by a trim-flagged move;
-      // either way the needle goes down at the landing point.
-      move(record, next_move_flag());
-      write_stitch(0, 0);
-    } else {
-      write_stitch(record.dx, record.dy);
-    }
-  }
-
-  void move(const EncodedRecord& record, std::uint8_t flag) {
-    write_value_long(out_, record.dx, flag);
-    write_value_long(out_, record.dy, flag);
-    started_ = true;
-  }
-
-  void change() {
-    flush_trim();
-    out_.append(kChangeBytes);
-    out_.u8(changes_ % 2 == 0 ? kFirstChangeMark : kLaterChangeMark);
-    ++changes_;
-  }
-
-  // A trim with no move after it still reaches the machine as a trim-flagged move of nothing,
-  // as real files write it before a colour change.
-  void flush_trim() {
-    if (!trim_pending_) return;
-    write_value_long(out_, 0, kTrimFlag);
-    write_value_long(out_, 0, kTrimFlag);
-    trim_pending_ = false;
-  }
-
-  void write_stitch(int dx, int dy) {
-    write_value_short_or_long(out_, dx);
-    write_value_short_or_long(out_, dy);
-  }
-
-  ByteWriter& out_;
-  bool started_ = false;
-  bool trim_pending_ = false;
-  std::size_t changes_ = 0;
-};
 
 void write_header(ByteWriter& out, const PecDesign& design) {
   const std::size_t start = out.size();
@@ -256,16 +207,16 @@ void write_header(ByteWriter& out, const PecDesign& design) {
   out.fill(kPadding, start + kHeaderLength - out.size());
 }
 
-void write_stitch_section(ByteWriter& out, const PecDesign& design) {
+void write_stitch_section(ByteWriter& out, const PecDesign& design, PecBlockBody& body) {
   const std::size_t start = out.size();
   out.u16le(0);
   out.u24le(0);  // length, patched below
   out.append(kSectionMarker);
-  out.u16le(static_cast<std::uint16_t>(std::clamp(design.extent.width(), 0, 0xFFFF)));
-  out.u16le(static_cast<std::uint16_t>(std::clamp(design.extent.height(), 0, 0xFFFF)));
+  out.u16le(static_cast<std::uint16_t>(std::clamp(design.facts.extent.width(), 0, 0xFFFF)));
+  out.u16le(static_cast<std::uint16_t>(std::clamp(design.facts.extent.height(), 0, 0xFFFF)));
   out.u16le(kSectionConstantA);
   out.u16le(kSectionConstantB);
-  StreamWriter(out).write(design.records);
+  out.append(body.stream());
   const std::size_t length = out.size() - start;
   out.patch_u16le(start + kSectionLengthField, static_cast<std::uint16_t>(length));
   out.patch_u8(start + kSectionLengthField + 2, static_cast<std::uint8_t>(length >> 16));
@@ -274,52 +225,27 @@ void write_stitch_section(ByteWriter& out, const PecDesign& design) {
 }  // namespace
 
 PecDesign prepare_pec_design(const Pattern& pattern) {
-  PecDesign design;
+  PecDesign design = foresee(pattern);
   design.label = safe_label(pattern);
-  design.records = encode_stitches(pattern, limits_from_corner(pattern));
-  const bool sews =
-      std::any_of(design.records.begin(), design.records.end(),
-                  [](const EncodedRecord& record) { return record.command == STITCH; });
-  if (!sews) {
-    design.records.clear();
-    return design;
-  }
-  const std::vector<bool> opened_by_stop = number_blocks(design.records);
-  if (opened_by_stop.size() > kMaxPecColors) {
-    throw DesignWriteError("a PEC block holds at most 255 colour blocks, the design has " +
-                           std::to_string(opened_by_stop.size()));
-  }
-  design.extent = extent_of(design.records);
-
-  const std::size_t first_thread = skipped_threads(pattern);
-  std::vector<PecColorBlock> blocks(opened_by_stop.size());
-  for (std::size_t block = 0; block < blocks.size(); ++block) {
-    const std::size_t thread = first_thread + block;
-    blocks[block].thread =
-        thread < pattern.threadlist.size() ? &pattern.threadlist[thread] : nullptr;
-    blocks[block].opened_by_stop = opened_by_stop[block];
-  }
-  design.color_indices = assign_pec_color_indices(blocks);
-  design.block_threads.reserve(blocks.size());
-  for (std::size_t block = 0; block < blocks.size(); ++block) {
-    design.block_threads.push_back(
-        stored_thread(blocks[block].thread, design.color_indices[block]));
-  }
+  assign_block_threads(design, pattern);
   return design;
 }
 
-void write_pec_block(ByteWriter& out, const PecDesign& design) {
+void correct_pec_design(PecDesign& design, const Pattern& pattern, PecStreamFacts found) {
+  design.facts = std::move(found);
+  assign_block_threads(design, pattern);
+}
+
+void write_pec_block(ByteWriter& out, const PecDesign& design, PecBlockBody& body) {
   write_header(out, design);
-  if (design.records.empty()) {
-    out.append(kEmptySection);
-    out.append(framed_thumbnail());
-    return;
-  }
-  write_stitch_section(out, design);
-  for (const PecThumbnail& image :
-       build_pec_thumbnails(design.records, design.color_indices.size(), design.extent)) {
-    out.append(image);
-  }
+  write_stitch_section(out, design, body);
+  for (const PecThumbnail& image : body.thumbnails()) out.append(image);
+}
+
+void write_empty_pec_block(ByteWriter& out, const PecDesign& design) {
+  write_header(out, design);
+  out.append(kEmptySection);
+  out.append(framed_thumbnail());
 }
 
 }  // namespace embroidery

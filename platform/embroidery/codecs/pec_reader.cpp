@@ -19,7 +19,7 @@ Pattern read_pec(std::span<const std::uint8_t> data) {
   std::vector<PatternThread> threads;
   threads.reserve(block.color_indices.size());
   for (const std::uint8_t index : block.color_indices) threads.push_back(pec_palette_thread(index));
-  apply_block_threads(pattern, std::move(threads));
+  apply_block_threads(pattern, block.changes, std::move(threads));
   if (!block.label.empty()) pattern.metadata["name"] = block.label;
   return pattern;
 }

@@ -38,27 +38,17 @@ void frame_row(PecThumbnail& image, int row, int first, bool solid) {
   }
 }
 
-// Maps stream coordinates onto the drawing area with one scale for both axes, centred.
-class ThumbnailScale {
- public:
-  explicit ThumbnailScale(const RecordExtent& extent) {
-    const double span_x = std::max(extent.width(), 1);
-    const double span_y = std::max(extent.height(), 1);
-    scale_ = std::min((kAreaWidth - 1) / span_x, (kAreaHeight - 1) / span_y);
-    offset_x_ =
-        kAreaLeft + ((kAreaWidth - 1) - extent.width() * scale_) / 2 - extent.min_x * scale_;
-    offset_y_ =
-        kAreaTop + ((kAreaHeight - 1) - extent.height() * scale_) / 2 - extent.min_y * scale_;
-  }
-  // Every record lies within the extent, so pixels are never negative and adding a half rounds.
-  int x(int design_x) const { return static_cast<int>(offset_x_ + design_x * scale_ + 0.5); }
-  int y(int design_y) const { return static_cast<int>(offset_y_ + design_y * scale_ + 0.5); }
+// Pixel tables of designs wider or taller than this are not made: the scale is used directly.
+constexpr int kLargestPixelTable = 1 << 16;
 
- private:
-  double scale_ = 1;
-  double offset_x_ = 0;
-  double offset_y_ = 0;
-};
+std::vector<int> pixel_table(int first, int span, int (PecThumbnailScale::*pixel)(int) const,
+                             const PecThumbnailScale& scale) {
+  std::vector<int> table;
+  if (span < 0 || span >= kLargestPixelTable) return table;
+  table.reserve(static_cast<std::size_t>(span) + 1);
+  for (int offset = 0; offset <= span; ++offset) table.push_back((scale.*pixel)(first + offset));
+  return table;
+}
 
 void draw_line(PecThumbnail& image, int x0, int y0, int x1, int y1) {
   if (x0 == x1 && y0 == y1) {  // most stitches are shorter than a pixel
@@ -102,44 +92,27 @@ PecThumbnail framed_thumbnail() {
   return image;
 }
 
-std::vector<PecThumbnail> build_pec_thumbnails(const std::vector<EncodedRecord>& records,
-                                               std::size_t block_count,
-                                               const RecordExtent& extent) {
-  std::vector<PecThumbnail> images(1 + block_count, framed_thumbnail());
-  const ThumbnailScale scale(extent);
-  int previous_x = 0;
-  int previous_y = 0;
-  bool sewing = false;  // the previous record was a sewn stitch, so a line joins them
-  // At thumbnail scale a dense fill draws the same few pixel segments over and over (a satin
-  // zigzag goes back and forth between two pixels): a segment equal to the last one drawn in
-  // the same colour, either way round, changes nothing and is skipped.
-  struct Segment {
-    int x0, y0, x1, y1;
-    std::uint32_t thread;
-    bool same_as(const Segment& other) const {
-      if (thread != other.thread) return false;
-      return (x0 == other.x0 && y0 == other.y0 && x1 == other.x1 && y1 == other.y1) ||
-             (x0 == other.x1 && y0 == other.y1 && x1 == other.x0 && y1 == other.y0);
-    }
-  };
-  Segment last_drawn{-1, -1, -1, -1, 0};
-  for (const EncodedRecord& record : records) {
-    const int x = scale.x(record.x);
-    const int y = scale.y(record.y);
-    if (record.command == STITCH) {
-      const Segment segment{sewing ? previous_x : x, sewing ? previous_y : y, x, y, record.thread};
-      if (!segment.same_as(last_drawn)) {
-        draw_line(images.front(), segment.x0, segment.y0, x, y);
-        if (record.thread + 1 < images.size())
-          draw_line(images[record.thread + 1], segment.x0, segment.y0, x, y);
-        last_drawn = segment;
-      }
-    }
-    sewing = record.command == STITCH;
-    previous_x = x;
-    previous_y = y;
-  }
-  return images;
+PecThumbnailScale::PecThumbnailScale(const RecordExtent& extent) {
+  const double span_x = std::max(extent.width(), 1);
+  const double span_y = std::max(extent.height(), 1);
+  scale_ = std::min((kAreaWidth - 1) / span_x, (kAreaHeight - 1) / span_y);
+  offset_x_ = kAreaLeft + ((kAreaWidth - 1) - extent.width() * scale_) / 2 - extent.min_x * scale_;
+  offset_y_ = kAreaTop + ((kAreaHeight - 1) - extent.height() * scale_) / 2 - extent.min_y * scale_;
+}
+
+PecThumbnailDrawer::PecThumbnailDrawer(std::size_t block_count, const RecordExtent& extent)
+    : images_(1 + block_count, framed_thumbnail()),
+      scale_(extent),
+      min_x_(extent.min_x),
+      min_y_(extent.min_y),
+      columns_(pixel_table(extent.min_x, extent.width(), &PecThumbnailScale::x, scale_)),
+      rows_(pixel_table(extent.min_y, extent.height(), &PecThumbnailScale::y, scale_)) {}
+
+void PecThumbnailDrawer::draw(const Segment& segment) {
+  draw_line(images_.front(), segment.x0, segment.y0, segment.x1, segment.y1);
+  if (std::size_t{segment.block} + 1 < images_.size())
+    draw_line(images_[segment.block + 1], segment.x0, segment.y0, segment.x1, segment.y1);
+  last_drawn_ = segment;
 }
 
 }  // namespace embroidery

@@ -5,10 +5,10 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "platform/embroidery/codecs/pec_block.h"
-#include "platform/embroidery/stitch_encoder.h"
 
 namespace embroidery {
 
@@ -25,9 +25,83 @@ bool thumbnail_pixel(const PecThumbnail& image, int x, int y);
 // The frame alone.
 PecThumbnail framed_thumbnail();
 
-// The whole design first, then one image per colour block, all at one scale: `records` are in
-// stream coordinates within `extent`, sewn stitches are drawn as lines.
-std::vector<PecThumbnail> build_pec_thumbnails(const std::vector<EncodedRecord>& records,
-                                               std::size_t block_count, const RecordExtent& extent);
+// Maps stream coordinates onto the drawing area inside the frame with one scale for both axes,
+// centred.
+class PecThumbnailScale {
+ public:
+  explicit PecThumbnailScale(const RecordExtent& extent);
+  // Every record lies within the extent, so pixels are never negative and adding a half rounds.
+  int x(int design_x) const { return static_cast<int>(offset_x_ + design_x * scale_ + 0.5); }
+  int y(int design_y) const { return static_cast<int>(offset_y_ + design_y * scale_ + 0.5); }
+
+ private:
+  double scale_ = 1;
+  double offset_x_ = 0;
+  double offset_y_ = 0;
+};
+
+// Draws the thumbnails a record at a time, so that the block writer draws them in the same walk
+// over the records as it writes the stream: the whole design first, then one image per colour
+// block, all at one scale. Records are in stream coordinates within the extent; sewn stitches
+// are drawn as lines.
+class PecThumbnailDrawer {
+ public:
+  PecThumbnailDrawer(std::size_t block_count, const RecordExtent& extent);
+
+  // Forced inline: the writers call it for every record inside the encoder's walk, where the
+  // compiler otherwise keeps it out of line.
+  [[gnu::always_inline]] void add(const PecRecord& record) {
+    // Only a stitch draws, and only a stitch is joined to the one before it.
+    sewing_ = sewing_ && record.command == STITCH;
+    if (record.command != STITCH) return;
+    const int x = pixel_x(record.x);
+    const int y = pixel_y(record.y);
+    const Segment segment{sewing_ ? previous_x_ : x, sewing_ ? previous_y_ : y, x, y, record.block};
+    if (!segment.same_as(last_drawn_)) draw(segment);
+    sewing_ = true;
+    previous_x_ = x;
+    previous_y_ = y;
+  }
+
+  const std::vector<PecThumbnail>& images() const { return images_; }
+
+ private:
+  // At thumbnail scale a dense fill draws the same few pixel segments over and over (a satin
+  // zigzag goes back and forth between two pixels): a segment equal to the last one drawn in
+  // the same colour, either way round, changes nothing and is skipped.
+  struct Segment {
+    int x0, y0, x1, y1;
+    std::uint32_t block;
+    bool same_as(const Segment& other) const {
+      if (block != other.block) return false;
+      return (x0 == other.x0 && y0 == other.y0 && x1 == other.x1 && y1 == other.y1) ||
+             (x0 == other.x1 && y0 == other.y1 && x1 == other.x0 && y1 == other.y0);
+    }
+  };
+
+  // Each stream column and row maps to its pixel through a table made once, when the design is
+  // small enough for one; the same values as the scale gives.
+  int pixel_x(int x) const {
+    const auto column = static_cast<std::size_t>(x - min_x_);
+    return column < columns_.size() ? columns_[column] : scale_.x(x);
+  }
+  int pixel_y(int y) const {
+    const auto row = static_cast<std::size_t>(y - min_y_);
+    return row < rows_.size() ? rows_[row] : scale_.y(y);
+  }
+
+  void draw(const Segment& segment);
+
+  std::vector<PecThumbnail> images_;
+  PecThumbnailScale scale_;
+  int min_x_;
+  int min_y_;
+  std::vector<int> columns_;
+  std::vector<int> rows_;
+  int previous_x_ = 0;
+  int previous_y_ = 0;
+  bool sewing_ = false;  // the previous record was a sewn stitch, so a line joins them
+  Segment last_drawn_{-1, -1, -1, -1, 0};
+};
 
 }  // namespace embroidery

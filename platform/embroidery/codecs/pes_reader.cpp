@@ -103,7 +103,7 @@ Pattern read_pes(std::span<const std::uint8_t> data) {
   const PecBlockContent block = read_pec_block(file.slice(pec_offset, data.size()), pattern);
   // Everything beyond the PEC block is optional: the header is read only as far as it is known.
   const PesHeader header = read_pes_header(data.first(pec_offset));
-  apply_block_threads(pattern, block_threads(header, block.color_indices));
+  apply_block_threads(pattern, block.changes, block_threads(header, block.color_indices));
   for (const auto& [key, text] : header.texts) pattern.metadata[key] = text;
   if (!pattern.metadata.contains("name") && !block.label.empty())
     pattern.metadata["name"] = block.label;

@@ -5,8 +5,10 @@
 #include <string>
 
 #include "platform/embroidery/byte_writer.h"
+#include "platform/embroidery/codecs/bulk_byte_writer.h"
 #include "platform/embroidery/codecs/codecs.h"
 #include "platform/embroidery/codecs/pec_block.h"
+#include "platform/embroidery/codecs/pec_block_body.h"
 #include "platform/embroidery/codecs/pec_thumbnail.h"
 #include "platform/embroidery/codecs/pes_text.h"
 
@@ -36,6 +38,10 @@ constexpr std::uint16_t kStitchedRun = 0;
 constexpr std::uint16_t kJumpSegment = 1;
 // Real files keep runs to this many points; the count field would allow more.
 constexpr std::size_t kMaxSegmentPoints = 1000;
+// The most bytes one record adds to the segment list: a stitch after a jump closes the jump's
+// segment (class reference, type, colour, count and two points) and opens a run that may restart
+// at its last point (class reference, type, colour, count and two points).
+constexpr std::size_t kLongestSegmentRecordBytes = 32;
 // The editing software's page puts the hoop centre here (0.1 mm).
 constexpr double kPageCentre = 1000;
 
@@ -43,6 +49,10 @@ constexpr std::size_t kAddendumColorList = 128;
 constexpr std::size_t kAddendumImageBytes = 144;
 constexpr std::uint8_t kPadding = 0x20;
 constexpr std::uint8_t kNoColors = 0xFF;
+// Room for what does not grow with the stitches, and for what each colour adds: a thumbnail, an
+// addendum image and RGB, a thread record and colour-log entries.
+constexpr std::size_t kFixedPartsBytes = 8192;
+constexpr std::size_t kThumbnailAndColorBytes = 2048;
 
 void write_short_string(ByteWriter& out, const std::string& utf8) {
   const std::string text = utf8_to_latin1(utf8).substr(0, kLongestText);
@@ -60,9 +70,11 @@ std::int16_t clamp16(int value) {
   return static_cast<std::int16_t>(std::clamp(value, -32768, 32767));
 }
 
-void write_point(ByteWriter& out, int x, int y) {
-  out.u16le(static_cast<std::uint16_t>(clamp16(x)));
-  out.u16le(static_cast<std::uint16_t>(clamp16(y)));
+inline void write_point(BulkByteWriter& out, int x, int y) {
+  PackedBytes point;
+  point.u16le(static_cast<std::uint16_t>(clamp16(x)));
+  point.u16le(static_cast<std::uint16_t>(clamp16(y)));
+  out.put(point);
 }
 
 void write_header(ByteWriter& out, const Pattern& pattern, const PecDesign& design) {
@@ -102,42 +114,44 @@ class SegmentWriter {
  public:
   SegmentWriter(ByteWriter& out, int height) : out_(out), height_(height) {}
 
-  void write(const std::vector<EncodedRecord>& records) {
-    int x = 0;
-    int y = 0;
-    for (const EncodedRecord& record : records) {
-      if (record.command == STITCH) {
-        end_jump();
-        if (in_run_ && run_points_ == kMaxSegmentPoints) {
-          // A long run goes on in a new segment from its last point.
-          end_run();
-          open(kStitchedRun, record.thread);
-          add_point(x, y);
-          in_run_ = true;
-        } else if (!in_run_) {
-          open(kStitchedRun, record.thread);
-          in_run_ = true;
-        }
-        add_point(record.x, record.y);
-      } else if (record.command == JUMP) {
+  // Forced inline: called for every record inside the encoder's walk.
+  [[gnu::always_inline]] void add(const PecRecord& record) {
+    out_.room(kLongestSegmentRecordBytes);
+    if (record.command == STITCH) {
+      end_jump();
+      if (in_run_ && run_points_ == kMaxSegmentPoints) {
+        // A long run goes on in a new segment from its last point.
         end_run();
-        if (!jumping_) {
-          jump_start_x_ = x;
-          jump_start_y_ = y;
-          jump_block_ = record.thread;
-          jumping_ = true;
-        }
-      } else {
-        end_run();
-        end_jump();
+        open(kStitchedRun, record.block);
+        add_point(x_, y_);
+        in_run_ = true;
+      } else if (!in_run_) {
+        open(kStitchedRun, record.block);
+        in_run_ = true;
       }
-      x = record.x;
-      y = record.y;
-      jump_end_x_ = x;
-      jump_end_y_ = y;
+      add_point(record.x, record.y);
+    } else if (record.command == JUMP) {
+      end_run();
+      if (!jumping_) {
+        jump_start_x_ = x_;
+        jump_start_y_ = y_;
+        jump_block_ = record.block;
+        jumping_ = true;
+      }
+    } else {
+      end_run();
+      end_jump();
     }
+    x_ = record.x;
+    y_ = record.y;
+  }
+
+  // After the last record.
+  void finish() {
+    out_.room(kLongestSegmentRecordBytes);
     end_run();
     end_jump();
+    out_.finish();
   }
 
   std::size_t segment_count() const { return segments_; }
@@ -175,11 +189,11 @@ class SegmentWriter {
     jumping_ = false;
     open(kJumpSegment, jump_block_);
     add_point(jump_start_x_, jump_start_y_);
-    add_point(jump_end_x_, jump_end_y_);
+    add_point(x_, y_);  // where the jump landed
     out_.patch_u16le(count_at_, static_cast<std::uint16_t>(run_points_));
   }
 
-  ByteWriter& out_;
+  BulkByteWriter out_;
   int height_;
   std::size_t segments_ = 0;
   std::size_t count_at_ = 0;
@@ -188,23 +202,26 @@ class SegmentWriter {
   bool jumping_ = false;
   int jump_start_x_ = 0;
   int jump_start_y_ = 0;
-  int jump_end_x_ = 0;
-  int jump_end_y_ = 0;
+  int x_ = 0;  // where the previous record left the needle
+  int y_ = 0;
   std::size_t jump_block_ = 0;
   std::vector<std::pair<std::uint16_t, std::uint16_t>> log_;
 };
 
 // One CEmbOne object centred on the page, followed by the end of the object list and the table
 // of colour-log entries that version 6 adds (as real files lay it out).
-void write_objects(ByteWriter& out, const PecDesign& design) {
-  if (design.records.empty()) {
-    out.u16le(0);
-    out.u32le(0);
-    out.u32le(0);
-    return;
-  }
-  const int width = design.extent.width();
-  const int height = design.extent.height();
+void write_no_objects(ByteWriter& out) {
+  out.u16le(0);
+  out.u32le(0);
+  out.u32le(0);
+}
+
+// The segments are laid out in the walk over the records that also makes the PEC block's body;
+// returns the facts that walk found.
+PecStreamFacts write_objects(ByteWriter& out, const Pattern& pattern, const PecDesign& design,
+                             PecBlockBody& body) {
+  const int width = design.facts.extent.width();
+  const int height = design.facts.extent.height();
   const double left = kPageCentre - width / 2.0;
   const double bottom = kPageCentre + height / 2.0;
   const int page_left = static_cast<int>(left);
@@ -231,7 +248,13 @@ void write_objects(ByteWriter& out, const PecDesign& design) {
   write_class(out, kSegmentClass);
 
   SegmentWriter segments(out, height);
-  segments.write(design.records);
+  const PecStreamFacts found =
+      walk_pec_records(pattern, design, [&segments, &body](const PecRecord& record) {
+        segments.add(record);
+        body.add(record);
+      });
+  segments.finish();
+  body.finish();
   out.patch_u16le(segment_count_at, static_cast<std::uint16_t>(
                                         std::min<std::size_t>(segments.segment_count(), 0xFFFF)));
   const auto& log = segments.color_log();
@@ -246,6 +269,7 @@ void write_objects(ByteWriter& out, const PecDesign& design) {
     out.u32le(0);
     out.u32le(static_cast<std::uint32_t>(entry));
   }
+  return found;
 }
 
 // After the PEC block: its colour list again, a blank image per colour and each colour's RGB.
@@ -272,16 +296,35 @@ void write_addendum(ByteWriter& out, const PecDesign& design) {
 }  // namespace
 
 std::vector<std::uint8_t> write_pes(const Pattern& pattern) {
-  const PecDesign design = prepare_pec_design(pattern);
-  ByteWriter out;
-  // About two bytes per stitch in the PEC stream and four in the stitch object.
-  out.reserve(design.records.size() * 6 + 4096);
-  write_header(out, pattern, design);
-  write_objects(out, design);
-  out.patch_u32le(kPecOffsetField, static_cast<std::uint32_t>(out.size()));
-  write_pec_block(out, design);
-  write_addendum(out, design);
-  return out.take();
+  PecDesign design = prepare_pec_design(pattern);
+  // The walk over the records checks the foreseen facts the file was laid out with; where they
+  // missed, the file is written again with the facts it found.
+  while (true) {
+    ByteWriter out;
+    // Four bytes per stitch cover its point in the stitch object and four more its longest form
+    // in the PEC stream. Reserving generously costs only address space, while growing would copy
+    // the file.
+    out.reserve(pattern.stitches.size() * 8 +
+                design.color_indices.size() * kThumbnailAndColorBytes + kFixedPartsBytes);
+    write_header(out, pattern, design);
+    if (!design.facts.sews) {
+      write_no_objects(out);
+      out.patch_u32le(kPecOffsetField, static_cast<std::uint32_t>(out.size()));
+      write_empty_pec_block(out, design);
+      write_addendum(out, design);
+      return out.take();
+    }
+    PecBlockBody body(design, pattern.stitches.size());
+    PecStreamFacts found = write_objects(out, pattern, design, body);
+    if (found != design.facts) {
+      correct_pec_design(design, pattern, std::move(found));
+      continue;
+    }
+    out.patch_u32le(kPecOffsetField, static_cast<std::uint32_t>(out.size()));
+    write_pec_block(out, design, body);
+    write_addendum(out, design);
+    return out.take();
+  }
 }
 
 }  // namespace embroidery

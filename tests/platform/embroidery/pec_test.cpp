@@ -307,6 +307,33 @@ TEST(PecWriter, WritesTheHeaderSectionAndThumbnailsTheNotesRequire) {
   EXPECT_EQ(marks, (std::vector<std::uint8_t>{2, 1}));
 }
 
+// The writers foresee the stream's extent from the stitches; a change dropped before the first
+// stitch still sets the origin, so the first move is split far from any stitch and the extent
+// must come from the records themselves.
+TEST(PecWriter, StoredSizeSpansEveryRecordWhenTheFirstMoveIsSplit) {
+  Pattern design;
+  design.add(-10000, -8000, COLOR_CHANGE);
+  design.add(5000, 6000);
+  design.add(5010, 6000);
+  design.add(5020, 6010, STOP);
+  design.add(5030, 6000);
+  struct Codec {
+    const char* name;
+    std::vector<std::uint8_t> (*write)(const Pattern&);
+    Pattern (*read)(std::span<const std::uint8_t>);
+  };
+  for (const Codec& codec :
+       {Codec{"pec", write_pec, read_pec}, Codec{"pes", write_pes, read_pes}}) {
+    SCOPED_TRACE(codec.name);
+    const auto file = codec.write(design);
+    const Bounds bounds = pattern_bounds(codec.read(file));
+    const auto raw = raw_pec_block(file);
+    EXPECT_LT(bounds.min_x, 15000);  // the pieces of the first move are records too
+    EXPECT_EQ(bounds.width(), raw.width);
+    EXPECT_EQ(bounds.height(), raw.height);
+  }
+}
+
 TEST(PecWriter, RoundTripKeepsPositionsTrimsStopsAndChanges) {
   const Pattern design = three_colour_design();
   const Pattern read_back = read_pec(write_pec(design));
