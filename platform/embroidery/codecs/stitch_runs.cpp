@@ -9,11 +9,13 @@
 namespace embroidery {
 namespace {
 
-// A hundred kilometres: no design is larger, and the extent of two such values stays finite.
-constexpr double kLargestCoordinate = 1.0e9;
+using stitch_runs_detail::clamp_coordinate;
 
-double clamp_coordinate(double value) {
-  return std::clamp(value, -kLargestCoordinate, kLargestCoordinate);
+std::uint32_t block_color(const Pattern& pattern, std::size_t block) {
+  if (block < pattern.threadlist.size() && pattern.threadlist[block].color) {
+    return *pattern.threadlist[block].color & 0xFFFFFF;
+  }
+  return fallback_thread_color(block);
 }
 
 class RunCollector {
@@ -71,12 +73,7 @@ class RunCollector {
     run_start_ = runs_.points.size();
   }
 
-  std::uint32_t color_of(std::size_t block) const {
-    if (block < pattern_.threadlist.size() && pattern_.threadlist[block].color) {
-      return *pattern_.threadlist[block].color & 0xFFFFFF;
-    }
-    return fallback_thread_color(block);
-  }
+  std::uint32_t color_of(std::size_t block) const { return block_color(pattern_, block); }
 
   const Pattern& pattern_;
   StitchRuns runs_;
@@ -89,6 +86,31 @@ class RunCollector {
 
 StitchRuns collect_stitch_runs(const Pattern& pattern) {
   return RunCollector(pattern).collect();
+}
+
+StitchRunOutline outline_stitch_runs(const Pattern& pattern) {
+  StitchRunOutline outline;
+  bool has_bounds = false;
+  std::size_t blocks = 1;
+  for (std::size_t index = 0; index < pattern.stitches.size(); ++index) {
+    const Stitch& stitch = pattern.stitches[index];
+    if (!std::isfinite(stitch.x) || !std::isfinite(stitch.y)) continue;
+    const double x = clamp_coordinate(stitch.x);
+    const double y = clamp_coordinate(stitch.y);
+    Bounds& bounds = outline.bounds;
+    bounds = has_bounds ? Bounds{std::min(bounds.min_x, x), std::min(bounds.min_y, y),
+                                 std::max(bounds.max_x, x), std::max(bounds.max_y, y)}
+                        : Bounds{x, y, x, y};
+    has_bounds = true;
+    if (stitch.command == STITCH) ++outline.stitches;
+    if (stitch.command == END) break;
+    if (is_change_command(stitch.command) && index > 0) ++blocks;
+  }
+  outline.block_colors.reserve(blocks);
+  for (std::size_t block = 0; block < blocks; ++block) {
+    outline.block_colors.push_back(block_color(pattern, block));
+  }
+  return outline;
 }
 
 }  // namespace embroidery

@@ -82,7 +82,9 @@ std::string hex_color(std::uint32_t color) {
 class SvgWriter {
  public:
   explicit SvgWriter(const Pattern& pattern)
-      : pattern_(pattern), runs_(collect_stitch_runs(pattern)), out_(kHeaderBytes + runs_.points.size() * kBytesPerPoint) {}
+      : pattern_(pattern),
+        outline_(outline_stitch_runs(pattern)),
+        out_(kHeaderBytes + outline_.stitches * kBytesPerPoint) {}
 
   std::vector<std::uint8_t> write() {
     write_root();
@@ -94,7 +96,7 @@ class SvgWriter {
 
  private:
   void write_root() {
-    const Bounds& bounds = runs_.bounds;
+    const Bounds& bounds = outline_.bounds;
     const double left = bounds.min_x * kMillimetresPerUnit - kMarginMm;
     const double top = bounds.min_y * kMillimetresPerUnit - kMarginMm;
     const double width = bounds.width() * kMillimetresPerUnit + 2 * kMarginMm;
@@ -126,18 +128,22 @@ class SvgWriter {
   // Runs of one block are consecutive, so each block's path is written in one go.
   void write_paths() {
     bool open = false;
-    std::size_t block = 0;
-    for (const StitchRun& run : runs_.runs) {
-      if (!open || run.block != block) {
-        if (open) out_ += "\"/>\n";
-        block = run.block;
-        open_path(runs_.block_colors.at(block));
-        open = true;
-      } else {
-        out_ += ' ';
+    std::size_t current_block = 0;
+    for_each_run_segment(pattern_, [&](std::size_t block, const RunPoint& from, const RunPoint& to,
+                                       bool starts_run) {
+      if (starts_run) {
+        if (!open || block != current_block) {
+          if (open) out_ += "\"/>\n";
+          current_block = block;
+          open_path(outline_.block_colors.at(block));
+          open = true;
+        } else {
+          out_ += ' ';
+        }
+        write_point('M', from);
       }
-      write_run(run);
-    }
+      write_point(' ', to);
+    });
     if (open) out_ += "\"/>\n";
   }
 
@@ -149,16 +155,13 @@ class SvgWriter {
     out_ += "\" stroke-linecap=\"round\" stroke-linejoin=\"round\" d=\"";
   }
 
-  void write_run(const StitchRun& run) {
-    for (std::size_t index = 0; index < run.count; ++index) {
-      const RunPoint& point = runs_.points[run.first + index];
-      char* out = out_.room(kMaxPointChars);
-      *out++ = index == 0 ? 'M' : ' ';
-      out = put_millimetres(out, point.x * kMillimetresPerUnit);
-      *out++ = ',';
-      out = put_millimetres(out, point.y * kMillimetresPerUnit);
-      out_.advance_to(out);
-    }
+  void write_point(char lead, const RunPoint& point) {
+    char* out = out_.room(kMaxPointChars);
+    *out++ = lead;
+    out = put_millimetres(out, point.x * kMillimetresPerUnit);
+    *out++ = ',';
+    out = put_millimetres(out, point.y * kMillimetresPerUnit);
+    out_.advance_to(out);
   }
 
   // Sizes the output for the usual case; it grows when coordinates are longer.
@@ -166,7 +169,7 @@ class SvgWriter {
   static constexpr std::size_t kBytesPerPoint = 16;
 
   const Pattern& pattern_;
-  StitchRuns runs_;
+  StitchRunOutline outline_;
   TextOutput out_;
 };
 
