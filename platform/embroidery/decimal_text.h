@@ -120,17 +120,29 @@ inline char* write_unsigned(char* out, std::uint64_t value) {
   return out + width;
 }
 
+namespace decimal_detail {
+
+// Writes the sign and the whole part of scaled / 10^Decimals; returns the end and the fraction.
+template <int Decimals>
+char* write_whole_part(char* out, std::int64_t scaled, std::uint64_t& fraction) {
+  static_assert(Decimals >= 0 && Decimals < 19);
+  if (scaled < 0) *out++ = '-';
+  const std::uint64_t whole = magnitude(scaled);
+  constexpr std::uint64_t kPower = kPowersOfTen[Decimals];
+  fraction = whole % kPower;
+  return write_unsigned(out, whole / kPower);
+}
+
+}  // namespace decimal_detail
+
 // scaled / 10^Decimals with exactly `Decimals` digits after the point.
 template <int Decimals>
 char* write_fixed(char* out, std::int64_t scaled) {
-  static_assert(Decimals >= 0 && Decimals < 19);
-  if (scaled < 0) *out++ = '-';
-  const std::uint64_t whole = decimal_detail::magnitude(scaled);
-  constexpr std::uint64_t kPower = decimal_detail::kPowersOfTen[Decimals];
-  out = write_unsigned(out, whole / kPower);
+  std::uint64_t fraction = 0;
+  out = decimal_detail::write_whole_part<Decimals>(out, scaled, fraction);
   if constexpr (Decimals > 0) {
     *out++ = '.';
-    out = decimal_detail::put_padded<Decimals>(out, whole % kPower);
+    out = decimal_detail::put_padded<Decimals>(out, fraction);
   }
   return out;
 }
@@ -138,12 +150,8 @@ char* write_fixed(char* out, std::int64_t scaled) {
 // The same without trailing zeros in the fraction, and without the point when nothing is left.
 template <int Decimals>
 char* write_trimmed(char* out, std::int64_t scaled) {
-  static_assert(Decimals >= 0 && Decimals < 19);
-  if (scaled < 0) *out++ = '-';
-  const std::uint64_t whole = decimal_detail::magnitude(scaled);
-  constexpr std::uint64_t kPower = decimal_detail::kPowersOfTen[Decimals];
-  out = write_unsigned(out, whole / kPower);
-  const std::uint64_t fraction = whole % kPower;
+  std::uint64_t fraction = 0;
+  out = decimal_detail::write_whole_part<Decimals>(out, scaled, fraction);
   if (fraction == 0) return out;
   *out = '.';
   char* const end = decimal_detail::put_padded<Decimals>(out + 1, fraction);
