@@ -6,10 +6,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <optional>
+#include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/embroidery/codecs/codecs.h"
 #include "platform/embroidery/codecs/stitch_runs.h"
+#include "platform/raster/index_canvas.h"
 #include "platform/raster/png_encoder.h"
 #include "platform/raster/rgba_canvas.h"
 
@@ -25,6 +29,10 @@ constexpr double kLineWidth = 3;
 // Whole pixels around the design so that a line along its edge fits.
 constexpr int kMarginPixels = 1;
 constexpr std::uint8_t kOpaque = 255;
+// An indexed PNG holds 256 colours, one of them the background.
+constexpr std::size_t kMaxPaletteSize = 256;
+// Below this many stitch points a second drawing thread costs more to start than it saves.
+constexpr std::size_t kMinPointsForTwoBands = 50'000;
 
 raster::Rgba opaque(std::uint32_t color) {
   return {static_cast<std::uint8_t>(color >> 16), static_cast<std::uint8_t>(color >> 8),
@@ -56,19 +64,72 @@ class Placement {
   double scale_ = kPixelsPerUnit;
 };
 
-void draw_run(raster::RgbaCanvas& canvas, const Placement& placement, const StitchRuns& runs,
-              const StitchRun& run) {
-  const raster::Rgba color = opaque(runs.block_colors.at(run.block));
-  for (std::size_t index = 0; index < run.count; ++index) {
-    const RunPoint& point = runs.points[run.first + index];
-    const double x = placement.x(point.x);
-    const double y = placement.y(point.y);
-    // Discs at the stitch points give the polyline round joins.
-    canvas.draw_point(x, y, kLineWidth, color);
-    if (index == 0) continue;
-    const RunPoint& previous = runs.points[run.first + index - 1];
-    canvas.draw_line(placement.x(previous.x), placement.y(previous.y), x, y, kLineWidth, color);
+// Design colours as the canvas holds them: palette indices when the design has few enough
+// distinct colours for an indexed PNG (a quarter of the pixel bytes to draw and compress),
+// otherwise RGBA.
+struct BlockInks {
+  std::vector<raster::Rgba> palette;        // entry 0 is the transparent background
+  std::vector<std::uint8_t> block_indices;  // palette index of each block's colour
+};
+
+// The palette of the design's distinct colours, or nothing if there are too many for one.
+std::optional<BlockInks> palette_inks(const std::vector<std::uint32_t>& block_colors) {
+  BlockInks inks;
+  inks.palette.push_back(raster::Rgba{});
+  std::unordered_map<std::uint32_t, std::uint8_t> index_of;
+  inks.block_indices.reserve(block_colors.size());
+  for (const std::uint32_t color : block_colors) {
+    auto found = index_of.find(color);
+    if (found == index_of.end()) {
+      if (inks.palette.size() == kMaxPaletteSize) return std::nullopt;
+      found = index_of.emplace(color, static_cast<std::uint8_t>(inks.palette.size())).first;
+      inks.palette.push_back(opaque(color));
+    }
+    inks.block_indices.push_back(found->second);
   }
+  return inks;
+}
+
+std::vector<raster::Rgba> rgba_inks(const std::vector<std::uint32_t>& block_colors) {
+  std::vector<raster::Rgba> inks;
+  inks.reserve(block_colors.size());
+  for (const std::uint32_t color : block_colors) inks.push_back(opaque(color));
+  return inks;
+}
+
+// Draws every run in sewing order, so later runs cover earlier ones. `Ink` is what the canvas
+// paints with: a palette index or an RGBA colour, one per block.
+template <typename Canvas, typename Ink>
+void draw_runs(Canvas& canvas, const Placement& placement, const StitchRuns& runs,
+               const std::vector<Ink>& block_inks) {
+  for (const StitchRun& run : runs.runs) {
+    const Ink ink = block_inks[run.block];
+    const RunPoint* points = runs.points.data() + run.first;
+    for (std::size_t index = 1; index < run.count; ++index) {
+      // Square caps reach half a line width past each stitch point, which covers the disc a
+      // round join would add there: corners show no gap, at a fraction of the drawing cost.
+      canvas.draw_line(placement.x(points[index - 1].x), placement.y(points[index - 1].y),
+                       placement.x(points[index].x), placement.y(points[index].y), kLineWidth, ink,
+                       raster::LineCap::kSquare);
+    }
+  }
+}
+
+// Draws on an indexed canvas in two bands of rows, the lower one on a second thread, when the
+// design is large enough to repay starting it. Each band draws every run clipped to its rows,
+// so the order in which runs cover each other is the same as drawing on one thread.
+void draw_in_bands(raster::IndexCanvas& canvas, const Placement& placement, const StitchRuns& runs,
+                   const std::vector<std::uint8_t>& block_indices) {
+  raster::IndexBand whole = canvas.band(0, canvas.height());
+  if (runs.points.size() < kMinPointsForTwoBands || std::thread::hardware_concurrency() < 2) {
+    draw_runs(whole, placement, runs, block_indices);
+    return;
+  }
+  const int middle = canvas.height() / 2;
+  raster::IndexBand top = canvas.band(0, middle);
+  raster::IndexBand bottom = canvas.band(middle, canvas.height());
+  std::jthread helper([&] { draw_runs(bottom, placement, runs, block_indices); });
+  draw_runs(top, placement, runs, block_indices);
 }
 
 }  // namespace
@@ -76,8 +137,13 @@ void draw_run(raster::RgbaCanvas& canvas, const Placement& placement, const Stit
 std::vector<std::uint8_t> write_png(const Pattern& pattern) {
   const StitchRuns runs = collect_stitch_runs(pattern);
   const Placement placement(runs.bounds);
+  if (const std::optional<BlockInks> inks = palette_inks(runs.block_colors)) {
+    raster::IndexCanvas canvas(placement.width(), placement.height());
+    draw_in_bands(canvas, placement, runs, inks->block_indices);
+    return raster::encode_png(canvas, inks->palette);
+  }
   raster::RgbaCanvas canvas(placement.width(), placement.height());
-  for (const StitchRun& run : runs.runs) draw_run(canvas, placement, runs, run);
+  draw_runs(canvas, placement, runs, rgba_inks(runs.block_colors));
   return raster::encode_png(canvas);
 }
 
