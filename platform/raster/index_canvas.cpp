@@ -45,16 +45,11 @@ void fill_run(std::uint8_t* at, std::size_t count, const Block& block) {
   store(end - kBlockBytes, block);
 }
 
-bool all_finite(std::initializer_list<double> values) {
-  return std::all_of(values.begin(), values.end(),
-                     [](double value) { return std::isfinite(value); });
-}
-
 }  // namespace
 
 void IndexBand::draw_line(double x0, double y0, double x1, double y1, double width,
                           std::uint8_t index, LineCap cap) {
-  if (!all_finite({x0, y0, x1, y1, width})) return;
+  if (!all_drawable({x0, y0, x1, y1, width})) return;
   Block block;
   block.fill(index);
   const auto stride = static_cast<std::size_t>(clip_.width);

@@ -2,7 +2,7 @@
 // An image of palette indices, one byte per pixel, for pictures drawn in a few flat colours:
 // a quarter of the memory of RGBA, and a stroke's row is one run of equal bytes. Index 0 is the
 // background. Geometry follows spans.h: a shape covers the pixels whose centres lie inside it;
-// drawing replaces pixels and clips at the edges.
+// drawing replaces pixels and clips at the edges; shapes that are not all_drawable draw nothing.
 
 #include <cstddef>
 #include <cstdint>

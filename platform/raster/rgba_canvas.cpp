@@ -9,11 +9,6 @@ namespace {
 
 constexpr std::size_t kChannels = 4;
 
-bool all_finite(std::initializer_list<double> values) {
-  return std::all_of(values.begin(), values.end(),
-                     [](double value) { return std::isfinite(value); });
-}
-
 }  // namespace
 
 RgbaCanvas::RgbaCanvas(int width, int height, Rgba background) : width_(width), height_(height) {
@@ -61,13 +56,13 @@ void RgbaCanvas::fill_span(int row, int first, int last, Rgba color) {
 
 void RgbaCanvas::draw_line(double x0, double y0, double x1, double y1, double width, Rgba color,
                            LineCap cap) {
-  if (!all_finite({x0, y0, x1, y1, width})) return;
+  if (!all_drawable({x0, y0, x1, y1, width})) return;
   scan_stroke(x0, y0, x1, y1, width, cap, Clip{width_, 0, height_},
               [&](int row, int first, int last) { fill_span(row, first, last, color); });
 }
 
 void RgbaCanvas::draw_point(double x, double y, double diameter, Rgba color) {
-  if (!all_finite({x, y, diameter}) || diameter <= 0) return;
+  if (!all_drawable({x, y, diameter}) || diameter <= 0) return;
   scan_disc(x, y, diameter, Clip{width_, 0, height_},
             [&](int row, int first, int last) { fill_span(row, first, last, color); });
 }

@@ -1,8 +1,8 @@
 #pragma once
 // An 8-bit RGBA image in memory with the few drawing operations the picture outputs and the
-// preview need. Geometry follows spans.h: pixel (column, row) covers the unit square from (column,
-// row) to (column + 1, row + 1), so its centre is at (column + 0.5, row + 0.5); a shape covers the
-// pixels whose centres lie inside it. Drawing replaces pixels (no blending) and clips at the edges.
+// preview need. Geometry follows spans.h: a shape covers the pixels whose centres lie inside it.
+// Drawing replaces pixels (no blending) and clips at the edges; shapes that are not all_drawable
+// draw nothing.
 
 #include <cstddef>
 #include <cstdint>

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 namespace raster {
 
@@ -65,6 +66,15 @@ struct Edge {
 
 }  // namespace spans_detail
 
+// Shapes are drawn only from finite values within ±kFarthest: no canvas comes within many orders
+// of magnitude of that, and beyond it the edge arithmetic of a stroke could overflow.
+constexpr double kFarthest = 1e12;
+
+inline bool all_drawable(std::initializer_list<double> values) {
+  return std::all_of(values.begin(), values.end(),
+                     [](double value) { return std::abs(value) <= kFarthest; });
+}
+
 // Calls fill(row, first_column, last_column) for every row in which pixels of the clip window
 // have their centres in the axis-aligned box [left, right] × [top, bottom].
 template <typename Fill>
@@ -103,9 +113,10 @@ void scan_disc(double x, double y, double diameter, const Clip& clip, Fill&& fil
 enum class LineCap { kButt, kSquare };
 
 // The same for a straight stroke of the given width from (x0, y0) to (x1, y1): the rectangle
-// around the segment, extended at both ends by half the width for square caps. Arguments must
-// be finite. A stroke without width covers nothing, nor does one without length unless its caps
-// are square (then it is the square around the point, as an SVG renderer draws it).
+// around the segment, extended at both ends by half the width for square caps. A stroke
+// without width covers nothing, nor does one without length unless its caps are square (then it
+// is the square around the point, as an SVG renderer draws it). Callers check all_drawable
+// first.
 template <typename Fill>
 void scan_stroke(double x0, double y0, double x1, double y1, double width, LineCap cap,
                  const Clip& clip, Fill&& fill) {
