@@ -1,12 +1,14 @@
 #pragma once
 // An 8-bit RGBA image in memory with the few drawing operations the picture outputs and the
-// preview need. Pixel (column, row) covers the unit square from (column, row) to
-// (column + 1, row + 1), so its centre is at (column + 0.5, row + 0.5); a shape covers the pixels
-// whose centres lie inside it. Drawing replaces pixels (no blending) and clips at the edges.
+// preview need. Geometry follows spans.h: a shape covers the pixels whose centres lie inside it.
+// Drawing replaces pixels (no blending) and clips at the edges; shapes that are not all_drawable
+// draw nothing.
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
+
+#include "platform/raster/spans.h"
 
 namespace raster {
 
@@ -36,13 +38,14 @@ class RgbaCanvas {
   Rgba pixel(int column, int row) const;
   void set_pixel(int column, int row, Rgba color);
 
-  // A straight stroke of the given width with flat (butt) ends.
-  void draw_line(double x0, double y0, double x1, double y1, double width, Rgba color);
+  // A straight stroke of the given width; see scan_stroke for the caps.
+  void draw_line(double x0, double y0, double x1, double y1, double width, Rgba color,
+                 LineCap cap = LineCap::kButt);
   // A filled disc of the given diameter, e.g. to round the joins of a polyline.
   void draw_point(double x, double y, double diameter, Rgba color);
 
  private:
-  void fill_span(int row, double left, double right, Rgba color);
+  void fill_span(int row, int first, int last, Rgba color);
 
   int width_;
   int height_;
