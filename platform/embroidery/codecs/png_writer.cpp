@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/embroidery/codecs/codecs.h"
-#include "platform/embroidery/codecs/fallback_colors.h"
+#include "platform/embroidery/codecs/stitch_runs.h"
 #include "platform/raster/index_canvas.h"
 #include "platform/raster/png_encoder.h"
 #include "platform/raster/rgba_canvas.h"
@@ -97,98 +97,18 @@ std::vector<raster::Rgba> rgba_inks(const std::vector<std::uint32_t>& block_colo
   return inks;
 }
 
-// What the picture draws is what collect_stitch_runs (stitch_runs.h) describes: stitch runs,
-// broken by every other record and by coordinates that are not finite, ending at the first
-// END. The picture walks the records in place instead of collecting the runs: a large design
-// then needs no copy of its points, and each drawing thread walks them on its own.
-
-// As large as collect_stitch_runs lets a coordinate be, so that the extents agree.
-constexpr double kLargestCoordinate = 1.0e9;
-
-double clamp_coordinate(double value) {
-  return std::clamp(value, -kLargestCoordinate, kLargestCoordinate);
-}
-
-// What drawing needs to know first: the extent of the records up to the first END, the colour
-// of every block and how many stitches there are.
-struct Outline {
-  Bounds bounds;
-  std::vector<std::uint32_t> block_colors;  // 0xRRGGBB; fallback colours for blocks without one
-  std::size_t stitches = 0;
-};
-
-std::uint32_t block_color(const Pattern& pattern, std::size_t block) {
-  if (block < pattern.threadlist.size() && pattern.threadlist[block].color) {
-    return *pattern.threadlist[block].color & 0xFFFFFF;
-  }
-  return fallback_thread_color(block);
-}
-
-Outline outline_of(const Pattern& pattern) {
-  Outline outline;
-  bool has_bounds = false;
-  std::size_t blocks = 1;
-  for (std::size_t index = 0; index < pattern.stitches.size(); ++index) {
-    const Stitch& stitch = pattern.stitches[index];
-    if (!std::isfinite(stitch.x) || !std::isfinite(stitch.y)) continue;
-    const double x = clamp_coordinate(stitch.x);
-    const double y = clamp_coordinate(stitch.y);
-    Bounds& bounds = outline.bounds;
-    bounds = has_bounds ? Bounds{std::min(bounds.min_x, x), std::min(bounds.min_y, y),
-                                 std::max(bounds.max_x, x), std::max(bounds.max_y, y)}
-                        : Bounds{x, y, x, y};
-    has_bounds = true;
-    if (stitch.command == STITCH) ++outline.stitches;
-    if (stitch.command == END) break;
-    // A change closes its block; one as the very first record opens no empty block.
-    if (is_change_command(stitch.command) && index > 0) ++blocks;
-  }
-  outline.block_colors.reserve(blocks);
-  for (std::size_t block = 0; block < blocks; ++block) {
-    outline.block_colors.push_back(block_color(pattern, block));
-  }
-  return outline;
-}
-
-// Calls segment(block, x0, y0, x1, y1) for every two consecutive stitches of a run, in sewing
-// order, with design coordinates.
-template <typename Segment>
-void for_each_segment(const Pattern& pattern, Segment&& segment) {
-  std::size_t block = 0;
-  bool in_run = false;
-  double previous_x = 0;
-  double previous_y = 0;
-  for (std::size_t index = 0; index < pattern.stitches.size(); ++index) {
-    const Stitch& stitch = pattern.stitches[index];
-    if (!std::isfinite(stitch.x) || !std::isfinite(stitch.y)) {
-      in_run = false;
-      continue;
-    }
-    if (stitch.command == STITCH) {
-      const double x = clamp_coordinate(stitch.x);
-      const double y = clamp_coordinate(stitch.y);
-      if (in_run) segment(block, previous_x, previous_y, x, y);
-      previous_x = x;
-      previous_y = y;
-      in_run = true;
-      continue;
-    }
-    in_run = false;
-    if (stitch.command == END) break;
-    if (is_change_command(stitch.command) && index > 0) ++block;
-  }
-}
-
 // Draws every run in sewing order, so later runs cover earlier ones. `Ink` is what the canvas
 // paints with: a palette index or an RGBA colour, one per block.
 template <typename Canvas, typename Ink>
 void draw_design(Canvas& canvas, const Placement& placement, const Pattern& pattern,
                  const std::vector<Ink>& block_inks) {
-  for_each_segment(pattern, [&](std::size_t block, double x0, double y0, double x1, double y1) {
+  // The design's records are walked in place, so a large design needs no copy of its points and
+  // each drawing thread walks them on its own.
+  for_each_run_segment(pattern, [&](std::size_t block, const RunPoint& from, const RunPoint& to, bool) {
     // Square caps reach half a line width past each stitch point, which covers the disc a
     // round join would add there: corners show no gap, at a fraction of the drawing cost.
-    canvas.draw_line(placement.x(x0), placement.y(y0), placement.x(x1), placement.y(y1), kLineWidth,
-                     block_inks[block], raster::LineCap::kSquare);
+    canvas.draw_line(placement.x(from.x), placement.y(from.y), placement.x(to.x), placement.y(to.y),
+                     kLineWidth, block_inks[block], raster::LineCap::kSquare);
   });
 }
 
@@ -196,7 +116,7 @@ void draw_design(Canvas& canvas, const Placement& placement, const Pattern& patt
 // design is large enough to repay starting it. Each band draws every run clipped to its rows,
 // so the order in which runs cover each other is the same as drawing on one thread.
 void draw_in_bands(raster::IndexCanvas& canvas, const Placement& placement, const Pattern& pattern,
-                   const Outline& outline, const std::vector<std::uint8_t>& block_indices) {
+                   const StitchRunOutline& outline, const std::vector<std::uint8_t>& block_indices) {
   raster::IndexBand whole = canvas.band(0, canvas.height());
   if (outline.stitches < kMinStitchesForTwoBands || std::thread::hardware_concurrency() < 2) {
     draw_design(whole, placement, pattern, block_indices);
@@ -212,7 +132,7 @@ void draw_in_bands(raster::IndexCanvas& canvas, const Placement& placement, cons
 }  // namespace
 
 std::vector<std::uint8_t> write_png(const Pattern& pattern) {
-  const Outline outline = outline_of(pattern);
+  const StitchRunOutline outline = outline_stitch_runs(pattern);
   const Placement placement(outline.bounds);
   if (const std::optional<BlockInks> inks = palette_inks(outline.block_colors)) {
     raster::IndexCanvas canvas(placement.width(), placement.height());
