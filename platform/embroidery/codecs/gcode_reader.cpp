@@ -7,6 +7,7 @@
 // The file is text, read through a std::string_view over the buffer: every access goes through
 // the view's size, so nothing is read past the end.
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -37,7 +38,7 @@ constexpr std::size_t kMinimumBytesPerStitch = 16;
 
 // Up to 15 digits a double holds exactly, so one division by an exact power of ten gives the
 // correctly rounded value.
-constexpr int kExactDigits = 15;
+constexpr std::size_t kExactDigits = 15;
 constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                    1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
 
@@ -140,6 +141,65 @@ struct PlainDecimal {
   bool negative = false;
 };
 
+// The number readers below run for every word of every line and are kept inline: as calls they
+// cost a quarter of the time to read a large file.
+//
+// Appends the run of digits at `position` to `mantissa`; returns how many there were. The
+// mantissa is a local value so that it stays in a register: a store through a reference could
+// alias the text's characters and would be repeated for every digit.
+[[gnu::always_inline]] inline std::size_t take_digits(std::string_view text, std::size_t& position,
+                                                      std::uint64_t& mantissa) {
+  std::uint64_t value = mantissa;
+  std::size_t at = position;
+  for (; at < text.size(); ++at) {
+    const unsigned digit = static_cast<unsigned char>(text[at]) - unsigned{'0'};
+    if (digit > 9) break;
+    value = value * 10 + digit;
+  }
+  const std::size_t count = at - position;
+  mantissa = value;
+  position = at;
+  return count;
+}
+
+// Reads an optional minus sign and digits with at most one point, moving `position` past them;
+// returns the number of digits. The mantissa is exact for up to kExactDigits of them.
+[[gnu::always_inline]] inline std::size_t scan_decimal(std::string_view text, std::size_t& position,
+                                                       PlainDecimal& number) {
+  std::size_t at = position;
+  const bool negative = at < text.size() && text[at] == '-';
+  if (negative) ++at;
+  std::uint64_t mantissa = 0;
+  std::size_t digits = take_digits(text, at, mantissa);
+  std::size_t decimals = 0;
+  if (at < text.size() && text[at] == '.') {
+    ++at;
+    decimals = take_digits(text, at, mantissa);
+    digits += decimals;
+  }
+  number = {mantissa, static_cast<int>(std::min(decimals, kExactDigits + 1)), negative};
+  position = at;
+  return digits;
+}
+
+// A decimal of one to kExactDigits digits; `position` moves past it only when there is one.
+[[gnu::always_inline]] inline bool read_plain_decimal(std::string_view text, std::size_t& position,
+                                                      PlainDecimal& number) {
+  std::size_t end = position;
+  const std::size_t digits = scan_decimal(text, end, number);
+  if (digits == 0 || digits > kExactDigits) return false;
+  position = end;
+  return true;
+}
+
+// Up to kExactDigits digits are exact in a double, so one division by an exact power of ten
+// gives the correctly rounded value.
+double value_of(const PlainDecimal& number) {
+  const double value = static_cast<double>(number.mantissa) /
+                       kPowersOfTen[static_cast<std::size_t>(number.decimals)];
+  return number.negative ? -value : value;
+}
+
 // The words of one line that this reader acts on.
 struct LineWords {
   std::optional<double> x, y;
@@ -189,15 +249,15 @@ class GcodeReader {
     const char axis = text_[position++];
     PlainDecimal x;
     PlainDecimal y;
-    if (axis == 'X' && parse_plain_decimal(position, x) && skip(position, ' ') && skip(position, 'Y') &&
-        parse_plain_decimal(position, y) && at_line_end(position)) {
+    if (axis == 'X' && read_plain_decimal(text_, position, x) && skip(position, ' ') &&
+        skip(position, 'Y') && read_plain_decimal(text_, position, y) && at_line_end(position)) {
       motion_ = true;
       recognised_ = true;
       move_to_position(plain_coordinate(x, options_.flip_x, relative_ ? commanded_x_ : 0),
                        plain_coordinate(y, options_.flip_y, relative_ ? commanded_y_ : 0));
       return position + 1;
     }
-    if (axis == 'Z' && parse_plain_decimal(position, x) && at_line_end(position)) {
+    if (axis == 'Z' && read_plain_decimal(text_, position, x) && at_line_end(position)) {
       motion_ = true;
       recognised_ = true;
       needle_cycle();
@@ -226,35 +286,6 @@ class GcodeReader {
     return position == text_.size() || text_[position] == '\n' || text_[position] == '\r';
   }
 
-  // An optional minus sign and up to kExactDigits digits with at most one point.
-  bool parse_plain_decimal(std::size_t& position, PlainDecimal& number) const {
-    std::size_t at = position;
-    number.negative = at < text_.size() && text_[at] == '-';
-    if (number.negative) ++at;
-    std::size_t digits = take_digits(at, number.mantissa);
-    if (at < text_.size() && text_[at] == '.') {
-      ++at;
-      const std::size_t decimals = take_digits(at, number.mantissa);
-      if (decimals > kExactDigits) return false;
-      number.decimals = static_cast<int>(decimals);
-      digits += decimals;
-    }
-    if (digits == 0 || digits > static_cast<std::size_t>(kExactDigits)) return false;
-    position = at;
-    return true;
-  }
-
-  // Appends the run of digits at `at` to `mantissa` and returns how many there were.
-  std::size_t take_digits(std::size_t& at, std::uint64_t& mantissa) const {
-    const std::size_t first = at;
-    for (; at < text_.size(); ++at) {
-      const unsigned digit = static_cast<unsigned char>(text_[at]) - unsigned{'0'};
-      if (digit > 9) break;
-      mantissa = mantissa * 10 + digit;
-    }
-    return at - first;
-  }
-
   // What coordinate() gives for the number, computed without floating-point division where the
   // number is a whole count of thousandths of a model unit (millimetres with up to four
   // decimals): there coordinate()'s rounding lands exactly on that count, so dividing it once
@@ -270,9 +301,7 @@ class GcodeReader {
         return base + (number.negative != flip ? -magnitude : magnitude);
       }
     }
-    double value = static_cast<double>(number.mantissa) / kPowersOfTen[static_cast<std::size_t>(number.decimals)];
-    if (number.negative) value = -value;
-    return coordinate(value, flip, base);
+    return coordinate(value_of(number), flip, base);
   }
 
   void read_line(std::string_view line) {
@@ -316,28 +345,11 @@ class GcodeReader {
   // from their digits, and anything longer goes through the general conversion.
   static std::size_t parse_decimal(std::string_view line, std::size_t index, double& number) {
     std::size_t position = index;
-    const bool negative = position < line.size() && line[position] == '-';
-    if (negative) ++position;
-    std::uint64_t mantissa = 0;
-    int digits = 0;
-    int decimals = 0;
-    bool point = false;
-    for (; position < line.size(); ++position) {
-      const char c = line[position];
-      if (c >= '0' && c <= '9') {
-        mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
-        ++digits;
-        decimals += point ? 1 : 0;
-      } else if (c == '.' && !point) {
-        point = true;
-      } else {
-        break;
-      }
-      if (digits > kExactDigits) return parse_general(line, index, number);
-    }
+    PlainDecimal plain;
+    const std::size_t digits = scan_decimal(line, position, plain);
     if (digits == 0) return index;
-    number = static_cast<double>(mantissa) / kPowersOfTen[static_cast<std::size_t>(decimals)];
-    if (negative) number = -number;
+    if (digits > kExactDigits) return parse_general(line, index, number);
+    number = value_of(plain);
     return position;
   }
 
