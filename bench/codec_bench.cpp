@@ -8,6 +8,7 @@
 #include <exception>
 #include <string>
 
+#include "bench/read_only_inputs/inputs.h"
 #include "platform/embroidery/format_table.h"
 
 namespace {
@@ -79,6 +80,19 @@ int main(int argc, char** argv) {
                   bytes.size(), write_rate, kStitches / read_seconds / 1e6, records);
     } catch (const std::exception& error) {
       std::printf("%-6s not available: %s\n", std::string(codec.name).c_str(), error.what());
+    }
+  }
+  // Formats we only read: each has a file made for the bench from the same design.
+  for (const ReadOnlyInput& input : read_only_inputs(design)) {
+    if (!only.empty() && std::find(only.begin(), only.end(), input.format) == only.end()) continue;
+    try {
+      std::size_t records = 0;
+      const double read_seconds = best_seconds(
+          [&] { records = embroidery::read_bytes_as(input.format, input.bytes).stitches.size(); });
+      std::printf("%-6s %12zu %14s %14.1f   (%zu records read back)\n", input.format.c_str(),
+                  input.bytes.size(), "-", kStitches / read_seconds / 1e6, records);
+    } catch (const std::exception& error) {
+      std::printf("%-6s not available: %s\n", input.format.c_str(), error.what());
     }
   }
   return 0;
