@@ -12,8 +12,11 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   try {
     const embroidery::Pattern pattern = embroidery::read_bytes_as(FUZZ_FORMAT, std::span(data, size));
-    // Whatever a reader accepts must also be writable again.
-    (void)embroidery::write_bytes_as(FUZZ_FORMAT, pattern);
+    // Whatever a reader accepts must also be writable again: in its own format where we write
+    // it, otherwise as DST.
+    const embroidery::FormatCodec* codec = embroidery::codec_for_name(FUZZ_FORMAT);
+    (void)embroidery::write_bytes_as(codec != nullptr && codec->write != nullptr ? FUZZ_FORMAT : "DST",
+                                     pattern);
     (void)embroidery::pattern_bounds(pattern);
     (void)embroidery::split_by_thread(pattern);
   } catch (const std::exception&) {
