@@ -2,19 +2,27 @@
 
 #include <cmath>
 
+#include "formats/path_names.h"
+
 namespace {
 
+constexpr long long kDefaultMachineSpeed = 700;
+constexpr double kDefaultBobbinRatio = 1.0;
+
 long long valid_machine_speed(long long speed) {
-  if (speed == 0) return 700;
+  if (speed == 0) return kDefaultMachineSpeed;
   return speed < 1 ? 1 : speed;
 }
 
-double valid_bobbin_ratio(double ratio) { return std::isnan(ratio) || ratio < 0 ? 1.0 : ratio; }
+double valid_bobbin_ratio(double ratio) {
+  return std::isnan(ratio) || ratio < 0 ? kDefaultBobbinRatio : ratio;
+}
 
 }  // namespace
 
-PDFGenerator::PDFGenerator(std::string layout, bool include_color_charts, std::string filename_pattern,
-                           bool overwrite_files, std::optional<std::string> copyright_message,
+PDFGenerator::PDFGenerator(std::string layout, bool include_color_charts,
+                           std::string filename_pattern, bool overwrite_files,
+                           std::optional<std::string> copyright_message,
                            std::optional<std::string> logo_path, long long machine_speed_spm,
                            double bobbin_ratio, bool include_summary_page)
     : layout(std::move(layout)),
@@ -27,11 +35,30 @@ PDFGenerator::PDFGenerator(std::string layout, bool include_color_charts, std::s
       bobbin_thread_ratio(valid_bobbin_ratio(bobbin_ratio)),
       include_summary_page(include_summary_page) {}
 
+analysis::SharedPattern PDFGenerator::_get_pattern(const std::string& file_path) {
+  return _pattern_cache.get(file_path);
+}
+
+// A full-path key wins over a file-name key; a file-name key serves that name in any folder.
+std::optional<std::string> PDFGenerator::_resolve_note_for_file(
+    const std::string& file_path) const {
+  if (notes_map.empty()) return std::nullopt;
+  auto lookup = [this](const std::string& key) -> std::optional<std::string> {
+    for (const auto& [name, note] : notes_map) {
+      if (name == key) return note;
+    }
+    return std::nullopt;
+  };
+  if (auto note = lookup(file_path)) return note;
+  return lookup(formats::last_path_component(file_path));
+}
+
 bool PDFGenerator::generate_pdf(const std::vector<std::string>& /*files*/,
-                                const std::optional<std::string>& /*output_path*/, bool separate_files,
-                                const ProgressCallback& /*progress_callback*/, const NotesMap& notes_map) {
-  notes_map_ = notes_map;
-  separate_mode_ = separate_files;
+                                const std::optional<std::string>& /*output_path*/,
+                                bool separate_files, const ProgressCallback& /*progress_callback*/,
+                                const NotesMap& notes_map) {
+  this->notes_map = notes_map;
+  _separate_mode = separate_files;
   // Spec sheets are not built yet: report the job as not done rather than claim success.
   return false;
 }

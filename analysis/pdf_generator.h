@@ -1,11 +1,20 @@
 #pragma once
-// The spec-sheet generator: its settings are fixed at construction for the whole run.
+// The spec-sheet generator. Its settings are fixed at construction for the whole run; every
+// design it reads goes through its pattern cache. The operations whose names begin with an
+// underscore are the steps of the spec-sheet job that its other parts (and the tests) call;
+// each is defined in the folder of the subsystem it belongs to.
 
-#include <map>
+#include <array>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "analysis/command_set.h"
+#include "analysis/design_details.h"
+#include "analysis/hoop.h"
+#include "analysis/pattern_cache.h"
+#include "analysis/pattern_metrics.h"
 #include "formats/progress.h"
 
 using NotesMap = std::vector<std::pair<std::string, std::string>>;  // in document order
@@ -13,28 +22,54 @@ using NotesMap = std::vector<std::pair<std::string, std::string>>;  // in docume
 class PDFGenerator {
  public:
   PDFGenerator(std::string layout = "landscape", bool include_color_charts = true,
-               std::string filename_pattern = "{original_name}_spec.pdf", bool overwrite_files = false,
+               std::string filename_pattern = "{original_name}_spec.pdf",
+               bool overwrite_files = false,
                std::optional<std::string> copyright_message = std::nullopt,
-               std::optional<std::string> logo_path = std::nullopt, long long machine_speed_spm = 700,
-               double bobbin_ratio = 1.0, bool include_summary_page = true);
+               std::optional<std::string> logo_path = std::nullopt,
+               long long machine_speed_spm = 700, double bobbin_ratio = 1.0,
+               bool include_summary_page = true);
 
   // Builds one PDF per design (separate_files) or one combined PDF at output_path; answers
   // whether the job succeeded.
-  bool generate_pdf(const std::vector<std::string>& files, const std::optional<std::string>& output_path,
-                    bool separate_files, const ProgressCallback& progress_callback,
-                    const NotesMap& notes_map);
+  bool generate_pdf(const std::vector<std::string>& files,
+                    const std::optional<std::string>& output_path, bool separate_files,
+                    const ProgressCallback& progress_callback, const NotesMap& notes_map);
 
-  const std::string layout;
+  // --- settings -----------------------------------------------------------------------------
+  const std::string layout;  // exactly "landscape" selects landscape; anything else portrait
   const bool include_color_charts;
   const std::string filename_pattern;
   const bool overwrite_files;
-  const std::string copyright_message;
-  const std::string logo_path;
-  const long long machine_speed_spm;
-  const double bobbin_thread_ratio;
+  const std::string copyright_message;  // empty: no copyright line
+  const std::string logo_path;          // empty: no logo
+  const long long machine_speed_spm;    // never below 1
+  const double bobbin_thread_ratio;     // never negative
   const bool include_summary_page;
 
+  // --- value formatting and hoops -------------------------------------------------------------
+  static std::string _format_length_m(double length_mm);
+  static std::string _format_duration_minutes(double minutes);
+  static std::string _format_position(const std::optional<analysis::PointMm>& point);
+  static const std::array<analysis::Hoop, 10> HOOP_LIBRARY;
+  // The hoop text, or none when no hoop holds the design with its margin.
+  static std::optional<std::string> _recommend_hoop(double width, double height,
+                                                    double margin = 5.0);
+
+  // --- designs ----------------------------------------------------------------------------------
+  std::optional<std::string> _resolve_note_for_file(const std::string& file_path) const;
+  analysis::PatternMetrics _calculate_pattern_metrics(const embroidery::Pattern& pattern) const;
+  // Null when the reader found no design; reader failures pass to the caller.
+  analysis::SharedPattern _get_pattern(const std::string& file_path);
+  // None when the design cannot be analysed (the reason goes to standard error).
+  std::optional<analysis::DesignDetails> _get_embroidery_details(const std::string& file_path);
+
+  // --- run state ----------------------------------------------------------------------------
+  NotesMap notes_map;
+  bool _separate_mode = false;
+  // The commands after which the next thread is sewn.
+  const analysis::CommandSet _change_commands{embroidery::COLOR_CHANGE, embroidery::NEEDLE_SET,
+                                              embroidery::STOP};
+
  private:
-  NotesMap notes_map_;
-  bool separate_mode_ = false;
+  analysis::PatternCache _pattern_cache;
 };

@@ -9,40 +9,12 @@
 #include <string>
 
 #include "bench/read_only_inputs/inputs.h"
+#include "bench/synthetic_design.h"
 #include "platform/embroidery/format_table.h"
 
 namespace {
 
-constexpr std::size_t kStitches = 1'000'000;
-constexpr std::size_t kStitchesPerColor = 50'000;
 constexpr int kRepeats = 3;
-
-// A dense satin-like zigzag wandering over a 20 cm field, with a jump and a trim every few
-// hundred stitches and a colour change every 50,000.
-embroidery::Pattern synthetic_design() {
-  embroidery::Pattern pattern;
-  pattern.stitches.reserve(kStitches + kStitches / 100 + 64);
-  for (std::size_t color = 0; color < kStitches / kStitchesPerColor; ++color) {
-    pattern.threadlist.push_back({static_cast<std::uint32_t>(0x102030 * (color + 1) & 0xFFFFFF),
-                                  "Colour " + std::to_string(color), std::to_string(1000 + color), "Bench"});
-  }
-  std::size_t sewn = 0;
-  while (sewn < kStitches) {
-    const double t = static_cast<double>(sewn) / 997.0;
-    const double x = 1000.0 * std::sin(t * 0.37) + 40.0 * ((sewn % 2) ? 1 : -1);
-    const double y = 1000.0 * std::cos(t * 0.23);
-    if (sewn % 500 == 0 && sewn > 0) {
-      pattern.add(pattern.stitches.back().x, pattern.stitches.back().y, embroidery::TRIM);
-      pattern.add(x, y, embroidery::JUMP);
-    }
-    if (sewn % kStitchesPerColor == 0 && sewn > 0) pattern.add(x, y, embroidery::COLOR_CHANGE);
-    pattern.add(x, y);
-    ++sewn;
-  }
-  pattern.end();
-  return pattern;
-}
-
 template <typename Work>
 double best_seconds(Work&& work) {
   double best = 1e9;
@@ -71,13 +43,16 @@ int main(int argc, char** argv) {
       const double write_seconds = best_seconds([&] { bytes = codec.write(design); });
       const double write_rate = kStitches / write_seconds / 1e6;
       if (codec.read == nullptr) {
-        std::printf("%-6s %12zu %14.1f %14s\n", std::string(codec.name).c_str(), bytes.size(), write_rate, "-");
+        std::printf("%-6s %12zu %14.1f %14s\n", std::string(codec.name).c_str(), bytes.size(),
+                    write_rate, "-");
         continue;
       }
       std::size_t records = 0;
-      const double read_seconds = best_seconds([&] { records = codec.read(bytes).stitches.size(); });
-      std::printf("%-6s %12zu %14.1f %14.1f   (%zu records read back)\n", std::string(codec.name).c_str(),
-                  bytes.size(), write_rate, kStitches / read_seconds / 1e6, records);
+      const double read_seconds =
+          best_seconds([&] { records = codec.read(bytes).stitches.size(); });
+      std::printf("%-6s %12zu %14.1f %14.1f   (%zu records read back)\n",
+                  std::string(codec.name).c_str(), bytes.size(), write_rate,
+                  kStitches / read_seconds / 1e6, records);
     } catch (const std::exception& error) {
       std::printf("%-6s not available: %s\n", std::string(codec.name).c_str(), error.what());
     }

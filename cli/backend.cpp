@@ -10,7 +10,7 @@
 #include "analysis/pdf_generator.h"
 #include "cli/backend_options.h"
 #include "cli/design_list.h"
-#include "cli/failure_chain.h"
+#include "platform/failure_chain.h"
 #include "cli/json_writer.h"
 #include "cli/notes_map_reader.h"
 #include "cli/progress_writer.h"

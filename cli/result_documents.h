@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "cli/failure_chain.h"
+#include "platform/failure_chain.h"
 #include "formats/batch_processor.h"
 
 nlohmann::ordered_json batch_success_document(const BatchResults& results);

@@ -46,6 +46,14 @@ std::string lower_extension(std::string_view path) {
   return extension;
 }
 
+std::string upper_extension_name(std::string_view path) {
+  const std::string extension = split_file_name(path).extension;
+  std::string name = extension.empty() ? std::string() : extension.substr(1);
+  std::transform(name.begin(), name.end(), name.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  return name;
+}
+
 std::string join_path(const std::string& directory, const std::string& name) {
   if (directory.empty()) return name;
   if (directory.back() == kSeparator) return directory + name;

@@ -17,6 +17,10 @@ std::string directory_part(std::string_view path);
 // component whose text before the last dot is only dots (".dst", "..dst") has no extension.
 std::string lower_extension(std::string_view path);
 
+// The extension in capitals without its dot ("PES" for rose.pes), the way a design's format is
+// shown and compared; empty when the last component has none.
+std::string upper_extension_name(std::string_view path);
+
 struct NameParts {
   std::string stem;
   std::string extension;  // keeps its case; empty when there is none

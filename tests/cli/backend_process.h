@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/scratch_directory.h"
+
 struct BackendRun {
   int exit_status = -1;  // -1 when the process did not exit normally (killed by a signal)
   std::string standard_output;
@@ -17,19 +19,3 @@ struct BackendRun {
 // Runs BACKEND_EXE with the arguments (program name excluded) in working_directory.
 BackendRun run_backend_process(const std::vector<std::string>& arguments,
                                const std::filesystem::path& working_directory);
-
-// A fresh, empty directory under the system's temporary location, removed on destruction.
-class ScratchDirectory {
- public:
-  ScratchDirectory();
-  ~ScratchDirectory();
-  ScratchDirectory(const ScratchDirectory&) = delete;
-  ScratchDirectory& operator=(const ScratchDirectory&) = delete;
-
-  const std::filesystem::path& path() const { return path_; }
-  // Writes bytes to a file inside the directory and answers its path.
-  std::filesystem::path write_file(const std::string& name, const std::string& bytes) const;
-
- private:
-  std::filesystem::path path_;
-};

@@ -15,6 +15,7 @@
 
 #include "formats/design_library.h"
 #include "platform/embroidery/format_table.h"
+#include "tests/scratch_directory.h"
 
 namespace formats::testing {
 
@@ -113,38 +114,7 @@ inline DesignLibrary fake_library(std::shared_ptr<std::vector<std::string>> call
 }
 
 // A fresh directory under the system's temporary location, removed with everything in it.
-class ScratchDirectory {
- public:
-  ScratchDirectory() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "conversion-test-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
-  ~ScratchDirectory() {
-    std::error_code ignored;
-    std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::add, ignored);
-    std::filesystem::remove_all(path_, ignored);
-  }
-  ScratchDirectory(const ScratchDirectory&) = delete;
-  ScratchDirectory& operator=(const ScratchDirectory&) = delete;
-
-  const std::filesystem::path& path() const { return path_; }
-  std::string file(const std::string& name) const { return (path_ / name).string(); }
-  // Every name in the directory tree, relative and sorted.
-  std::vector<std::string> listing() const {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(path_)) {
-      names.push_back(std::filesystem::relative(entry.path(), path_).string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-
- private:
-  std::filesystem::path path_;
-};
+using ::ScratchDirectory;
 
 inline void write_fake_design(const std::string& path, const std::string& format,
                               const Pattern& pattern = square_pattern()) {

@@ -1,4 +1,4 @@
-#include "cli/failure_chain.h"
+#include "platform/failure_chain.h"
 
 #include <gtest/gtest.h>
 

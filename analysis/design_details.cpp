@@ -1,0 +1,108 @@
+// The details record of one design: counts, size, thread and run-time estimates, positions,
+// the suggested hoop and one resolved colour entry per colour block.
+#include "analysis/design_details.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <set>
+
+#include "analysis/color_entry.h"
+#include "analysis/number_text.h"
+#include "analysis/pdf_generator.h"
+#include "formats/path_names.h"
+#include "platform/diagnostics.h"
+#include "platform/failure_chain.h"
+
+using analysis::ColorBlock;
+using analysis::DesignDetails;
+using analysis::PointMm;
+
+namespace {
+
+constexpr double kUnitsPerMillimetre = 10.0;
+constexpr double kBytesPerKilobyte = 1024.0;
+
+// The first and last plain stitch, in millimetres; none when the design sews no plain stitch.
+std::optional<std::pair<PointMm, PointMm>> plain_stitch_ends(const embroidery::Pattern& pattern) {
+  auto is_plain = [](const embroidery::Stitch& stitch) {
+    return stitch.command == embroidery::STITCH;
+  };
+  const auto first = std::find_if(pattern.stitches.begin(), pattern.stitches.end(), is_plain);
+  if (first == pattern.stitches.end()) return std::nullopt;
+  const auto last = std::find_if(pattern.stitches.rbegin(), pattern.stitches.rend(), is_plain);
+  return std::pair{PointMm{first->x / kUnitsPerMillimetre, first->y / kUnitsPerMillimetre},
+                   PointMm{last->x / kUnitsPerMillimetre, last->y / kUnitsPerMillimetre}};
+}
+
+// Without a measured length, the stitches are taken to cover the design's area evenly.
+double top_thread_length_mm(double measured_mm, std::int64_t stitch_count, double width,
+                            double height) {
+  if (measured_mm > 0) return measured_mm;
+  if (stitch_count <= 0) return 0.0;
+  const double count = static_cast<double>(stitch_count);
+  return count * std::sqrt(width * height / count);
+}
+
+}  // namespace
+
+std::optional<DesignDetails> PDFGenerator::_get_embroidery_details(const std::string& file_path) {
+  try {
+    const analysis::SharedPattern pattern = _get_pattern(file_path);
+    if (!pattern) return std::nullopt;
+    const embroidery::Bounds bounds = embroidery::pattern_bounds(*pattern);
+    const double width = bounds.width() / kUnitsPerMillimetre;
+    const double height = bounds.height() / kUnitsPerMillimetre;
+    const analysis::PatternMetrics metrics = _calculate_pattern_metrics(*pattern);
+    std::int64_t stitch_count = 0;
+    for (const ColorBlock& block : metrics.color_blocks) {
+      stitch_count += static_cast<std::int64_t>(block.stitch_count);
+    }
+    const double top_mm =
+        top_thread_length_mm(metrics.total_length_mm, stitch_count, width, height);
+    const double bobbin_mm = top_mm * bobbin_thread_ratio;
+    const double runtime_minutes =
+        static_cast<double>(stitch_count) / static_cast<double>(machine_speed_spm);
+
+    DesignDetails details;
+    details.filename = formats::last_path_component(file_path);
+    details.format = formats::upper_extension_name(file_path);
+    details.file_size_kb = analysis::round_decimals(
+        static_cast<double>(std::filesystem::file_size(file_path)) / kBytesPerKilobyte, 2);
+    details.stitch_count = stitch_count;
+    details.width = width;
+    details.height = height;
+    details.jumps_count =
+        static_cast<std::int64_t>(embroidery::count_commands(*pattern, embroidery::JUMP));
+    details.trims_count =
+        static_cast<std::int64_t>(embroidery::count_commands(*pattern, embroidery::TRIM));
+    details.thread_usage_display = {_format_length_m(top_mm), _format_length_m(bobbin_mm)};
+    details.estimated_runtime_display = _format_duration_minutes(runtime_minutes);
+
+    std::optional<PointMm> start = metrics.start_point;
+    std::optional<PointMm> end = metrics.end_point;
+    if (const auto ends = plain_stitch_ends(*pattern)) {
+      start = ends->first;
+      end = ends->second;
+    }
+    const PointMm centre{(bounds.min_x + bounds.max_x) / 2 / kUnitsPerMillimetre,
+                         (bounds.min_y + bounds.max_y) / 2 / kUnitsPerMillimetre};
+    details.start_point_display = _format_position(start);
+    details.end_point_display = _format_position(end);
+    details.center_point_display = _format_position(centre);
+    details.recommended_hoop = _recommend_hoop(width, height);
+
+    std::set<std::string> distinct_hex;
+    for (const ColorBlock& block : metrics.color_blocks) {
+      details.colors.push_back(analysis::color_entry(block, *pattern));
+      distinct_hex.insert(details.colors.back().hex);
+    }
+    details.color_count = static_cast<std::int64_t>(distinct_hex.size());
+    return details;
+  } catch (...) {
+    write_diagnostic("Error reading embroidery file " + file_path +
+                     " for details: " + describe_failure(std::current_exception()).message);
+    return std::nullopt;
+  }
+}

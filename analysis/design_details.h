@@ -1,0 +1,54 @@
+#pragma once
+// The analysed design that every spec-sheet page is composed from. Member names are the record's
+// keys as the pages read them.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace analysis {
+
+struct ColorEntry {
+  std::string name;
+  std::string hex = "#C0C0C0";
+  std::int64_t stitch_count = 0;
+  double thread_length_mm = 0;
+  std::string catalog_number;
+  std::string brand;
+};
+
+struct ThreadUsageDisplay {
+  std::string top;
+  std::string bobbin;
+};
+
+using JpegBytes = std::vector<std::uint8_t>;
+
+struct DesignDetails {
+  std::string filename;
+  std::string format;  // the extension in capitals, without the dot; empty when there is none
+  double file_size_kb = 0;
+  std::int64_t stitch_count = 0;
+  double width = 0;   // millimetres
+  double height = 0;  // millimetres
+  std::int64_t jumps_count = 0;
+  std::int64_t trims_count = 0;
+  std::vector<ColorEntry> colors;
+  ThreadUsageDisplay thread_usage_display;
+  std::string estimated_runtime_display;
+  std::string start_point_display;
+  std::string end_point_display;
+  std::string center_point_display;
+  std::optional<std::string> recommended_hoop;
+  std::int64_t color_count = 0;
+
+  // Added while a document's content is assembled.
+  std::optional<std::string> note;
+  // Present once the preview step has served the design; its value is then the preview, or
+  // none when no preview could be made. Absent: the section renders the preview itself.
+  std::optional<std::optional<JpegBytes>> preview_image_bytes;
+  std::optional<std::string> image_alt_message;
+};
+
+}  // namespace analysis

@@ -1,0 +1,39 @@
+// How the spec sheets show lengths, run times and positions.
+#include <cmath>
+#include <cstdint>
+
+#include "analysis/number_text.h"
+#include "analysis/pdf_generator.h"
+
+namespace {
+
+constexpr double kMillimetresPerMetre = 1000.0;
+constexpr double kSecondsPerMinute = 60.0;
+// Far beyond any run time; keeps the conversion to an integer defined.
+constexpr double kLongestShownSeconds = 1e15;
+
+}  // namespace
+
+std::string PDFGenerator::_format_length_m(double length_mm) {
+  return analysis::fixed_decimals(length_mm / kMillimetresPerMetre, 2) + " m";
+}
+
+// "1h 1m 1s"; hours only when there are any, minutes also when there are hours.
+std::string PDFGenerator::_format_duration_minutes(double minutes) {
+  double rounded = analysis::round_half_even(minutes * kSecondsPerMinute);
+  if (!(rounded > 0)) rounded = 0;  // negative, or not a number
+  const auto total = static_cast<std::int64_t>(std::fmin(rounded, kLongestShownSeconds));
+  const std::int64_t hours = total / 3600;
+  const std::int64_t whole_minutes = total % 3600 / 60;
+  const std::int64_t seconds = total % 60;
+  std::string text;
+  if (hours != 0) text += std::to_string(hours) + "h ";
+  if (whole_minutes != 0 || hours != 0) text += std::to_string(whole_minutes) + "m ";
+  return text + std::to_string(seconds) + "s";
+}
+
+std::string PDFGenerator::_format_position(const std::optional<analysis::PointMm>& point) {
+  if (!point) return "N/A";
+  return "X: " + analysis::fixed_decimals(point->x, 1) +
+         " mm, Y: " + analysis::fixed_decimals(point->y, 1) + " mm";
+}

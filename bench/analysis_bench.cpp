@@ -1,0 +1,96 @@
+// Design analysis speed: the metrics walk over a 1,000,000-stitch design (with and without a
+// thread list), the whole details record of that design from the pattern cache, and the details
+// of every real sample design we can read (cold: parsed on first use, then warm from the cache).
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "analysis/pdf_generator.h"
+#include "bench/synthetic_design.h"
+#include "platform/embroidery/format_table.h"
+
+namespace {
+
+constexpr int kRepeats = 5;
+
+template <typename Work>
+double best_seconds(Work&& work) {
+  double best = 1e9;
+  for (int repeat = 0; repeat < kRepeats; ++repeat) {
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+    best = std::min(best, elapsed.count());
+  }
+  return best;
+}
+
+std::vector<std::string> readable_samples() {
+  std::vector<std::string> paths;
+  for (const auto& folder : std::filesystem::directory_iterator(SAMPLES_DIR)) {
+    if (!folder.is_directory()) continue;
+    const embroidery::FormatCodec* codec =
+        embroidery::codec_for_name(folder.path().filename().string());
+    if (codec == nullptr || codec->read == nullptr) continue;
+    for (const auto& file : std::filesystem::directory_iterator(folder.path())) {
+      paths.push_back(file.path().string());
+    }
+  }
+  return paths;
+}
+
+}  // namespace
+
+int main() {
+  PDFGenerator generator;
+  embroidery::Pattern design = synthetic_design();
+  std::size_t sink = 0;
+  const double threads_seconds = best_seconds(
+      [&] { sink += generator._calculate_pattern_metrics(design).color_blocks.size(); });
+  embroidery::Pattern without_threads = design;
+  without_threads.threadlist.clear();
+  const double blocks_seconds = best_seconds(
+      [&] { sink += generator._calculate_pattern_metrics(without_threads).color_blocks.size(); });
+  std::printf("metrics, %zu stitches (best of %d)\n", kStitches, kRepeats);
+  std::printf("  thread-list mode: %8.2f ms  %7.1f M stitches/s\n", threads_seconds * 1e3,
+              kStitches / threads_seconds / 1e6);
+  std::printf("  block mode:       %8.2f ms  %7.1f M stitches/s\n", blocks_seconds * 1e3,
+              kStitches / blocks_seconds / 1e6);
+
+  const std::string path = (std::filesystem::temp_directory_path() / "analysis_bench.vp3").string();
+  embroidery::write_as("VP3", design, path);
+  const auto first = std::chrono::steady_clock::now();
+  (void)generator._get_embroidery_details(path);
+  const std::chrono::duration<double> parse_and_details = std::chrono::steady_clock::now() - first;
+  const double details_seconds =
+      best_seconds([&] { sink += generator._get_embroidery_details(path)->colors.size(); });
+  std::filesystem::remove(path);
+  std::printf("details of the same design (VP3 file)\n");
+  std::printf("  first, with parsing: %8.2f ms\n", parse_and_details.count() * 1e3);
+  std::printf("  cached pattern:      %8.2f ms  %7.1f M stitches/s\n", details_seconds * 1e3,
+              kStitches / details_seconds / 1e6);
+
+  const std::vector<std::string> samples = readable_samples();
+  PDFGenerator cold_generator;
+  std::size_t stitches = 0;
+  const auto cold_start = std::chrono::steady_clock::now();
+  for (const std::string& sample : samples) {
+    if (const auto details = cold_generator._get_embroidery_details(sample)) {
+      stitches += static_cast<std::size_t>(details->stitch_count);
+    }
+  }
+  const std::chrono::duration<double> cold = std::chrono::steady_clock::now() - cold_start;
+  const double warm = best_seconds([&] {
+    for (const std::string& sample : samples)
+      sink += cold_generator._get_embroidery_details(sample).has_value();
+  });
+  std::printf("details of %zu real sample designs (%zu counted stitches)\n", samples.size(),
+              stitches);
+  std::printf("  cold (parsing):   %8.2f ms  %9.0f designs/s  %7.1f M stitches/s\n",
+              cold.count() * 1e3, samples.size() / cold.count(), stitches / cold.count() / 1e6);
+  std::printf("  warm (cached):    %8.2f ms  %9.0f designs/s  %7.1f M stitches/s\n", warm * 1e3,
+              samples.size() / warm, stitches / warm / 1e6);
+  return sink == 0 ? 1 : 0;
+}
