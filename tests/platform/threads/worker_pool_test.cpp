@@ -1,3 +1,5 @@
+#include "platform/threads/worker_pool.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -5,8 +7,6 @@
 #include <set>
 #include <stdexcept>
 #include <thread>
-
-#include "platform/threads/worker_pool.h"
 
 namespace {
 

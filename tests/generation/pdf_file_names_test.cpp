@@ -1,0 +1,73 @@
+#include "generation/pdf_file_names.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "generation/file_placement.h"
+#include "generation/merge_directory.h"
+#include "tests/scratch_directory.h"
+
+namespace {
+
+TEST(PdfFileNames, SeparatePdfTakesTheDesignStemIntoThePattern) {
+  struct Case {
+    const char* directory;
+    const char* design;
+    const char* pattern;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"out", "designs/rose.pes", "{original_name}_spec.pdf", "out/rose_spec.pdf"},
+      {"out", "designs/rose.tar.pes", "{original_name}.pdf", "out/rose.tar.pdf"},
+      {"out", "designs/.hidden", "{original_name}-{original_name}.pdf", "out/.hidden-.hidden.pdf"},
+      {"out", "designs/rose.pes", "sheet.pdf", "out/sheet.pdf"},
+      {"out", "rose.pes", "{format}_{original_name}", "out/{format}_rose"},
+      {"", "rose.pes", "{original_name}.pdf", "rose.pdf"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.design);
+    EXPECT_EQ(separate_pdf_path(c.directory, c.design, c.pattern), c.expected);
+  }
+}
+
+TEST(PdfFileNames, UniqueNameNumbersTheStemBesideTakenFiles) {
+  ScratchDirectory scratch;
+  const std::string wanted = scratch.file("rose_spec.pdf");
+  EXPECT_EQ(generate_unique_pdf_filename(wanted), wanted);
+  scratch.write_file("rose_spec.pdf", "x");
+  EXPECT_EQ(generate_unique_pdf_filename(wanted), scratch.file("rose_spec (1).pdf"));
+  scratch.write_file("rose_spec (1).pdf", "x");
+  EXPECT_EQ(generate_unique_pdf_filename(wanted), scratch.file("rose_spec (2).pdf"));
+}
+
+TEST(MergeDirectory, NamesPagesByInputPlaceAndGoesWhenEmpty) {
+  MergeDirectory directory;
+  const std::filesystem::path path(directory.path());
+  EXPECT_TRUE(std::filesystem::is_directory(path));
+  EXPECT_EQ(path.filename().string().rfind("qlw_merge_", 0), 0u);
+  EXPECT_EQ(std::filesystem::path(directory.page_path(7)).filename(), "000007.pdf");
+  EXPECT_EQ(std::filesystem::path(directory.page_path(1234567)).filename(), "1234567.pdf");
+  EXPECT_EQ(std::filesystem::path(directory.summary_path()).filename(), "999999_summary.pdf");
+  std::ofstream(directory.page_path(0)) << "x";
+  EXPECT_FALSE(directory.remove_if_empty());
+  std::filesystem::remove(directory.page_path(0));
+  EXPECT_TRUE(directory.remove_if_empty());
+  EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+TEST(FilePlacement, ReplacesTheFinalFileInOneStep) {
+  ScratchDirectory scratch;
+  scratch.write_file("all.pdf", "old");
+  scratch.write_file("all.pdf.partial", "new");
+  move_into_place(scratch.file("all.pdf.partial"), scratch.file("all.pdf"));
+  EXPECT_EQ(scratch.listing(), std::vector<std::string>{"all.pdf"});
+  std::ifstream in(scratch.file("all.pdf"));
+  std::string text;
+  in >> text;
+  EXPECT_EQ(text, "new");
+  EXPECT_THROW(move_into_place(scratch.file("missing"), scratch.file("all.pdf")),
+               std::filesystem::filesystem_error);
+}
+
+}  // namespace
