@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/embroidery/byte_cursor.h"
 #include "platform/pdf/pdf_error.h"
 
 namespace pdf {
@@ -13,6 +14,36 @@ namespace {
 
 constexpr std::uint8_t kOpaque = 255;
 constexpr std::uint8_t kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+// Where the header's bit depth sits: signature, chunk length and type, width and height.
+constexpr std::size_t kBitDepthOffset = 8 + 8 + 8;
+// Deflate shrinks data by at most this much.
+constexpr std::uint64_t kDeflateMaxRatio = 1032;
+
+int channels_of_color_type(int color_type) {
+  switch (color_type) {
+    case 2:
+      return 3;  // RGB
+    case 4:
+      return 2;  // grey and alpha
+    case 6:
+      return 4;  // RGBA
+    default:
+      return 1;  // grey, palette
+  }
+}
+
+// Whether the file is large enough to hold the image its header claims: its rows (each with a
+// filter byte) cannot be more than kDeflateMaxRatio times the compressed data. A header claiming
+// more is a lie we must not allocate for. libpng has already checked that the header comes first.
+bool could_hold(std::span<const std::uint8_t> bytes, std::uint64_t width, std::uint64_t height) {
+  embroidery::ByteCursor cursor(bytes);
+  cursor.seek(kBitDepthOffset);
+  const int bit_depth = cursor.u8();
+  const int channels = channels_of_color_type(cursor.u8());
+  if (!cursor.ok()) return false;
+  const std::uint64_t row_bytes = (width * channels * bit_depth + 7) / 8 + 1;
+  return row_bytes * height <= kDeflateMaxRatio * bytes.size();
+}
 
 // Frees libpng's reader state on every way out, including an exception.
 class PngImage {
@@ -66,6 +97,9 @@ ImageSource decode_png(std::span<const std::uint8_t> bytes) {
   const bool alpha = (file_format & PNG_FORMAT_FLAG_ALPHA) != 0;
   const std::uint64_t pixel_count = std::uint64_t{png.get().width} * png.get().height;
   if (pixel_count == 0 || pixel_count > kMaxPngPixels) throw PdfError("PNG is too large");
+  if (!could_hold(bytes, png.get().width, png.get().height)) {
+    throw PdfError("PNG claims more pixels than its data could hold");
+  }
 
   // Read 8 bits per channel, keeping grey as grey; libpng expands palettes and tRNS colour keys
   // into an alpha channel.

@@ -15,8 +15,8 @@ namespace pdf {
 inline constexpr std::uint64_t kMaxPngPixels = std::uint64_t{1} << 26;
 
 // Grey files stay grey, colour files become RGB; the alpha plane is kept only where some pixel
-// is not opaque. Throws PdfError for bytes that are not a complete, readable PNG or that exceed
-// kMaxPngPixels.
+// is not opaque. Throws PdfError for bytes that are not a complete, readable PNG, that exceed
+// kMaxPngPixels, or whose header claims more pixels than the file's data could hold.
 ImageSource decode_png(std::span<const std::uint8_t> bytes);
 
 bool looks_like_png(std::span<const std::uint8_t> bytes);

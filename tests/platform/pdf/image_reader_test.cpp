@@ -81,15 +81,14 @@ TEST(ImageReader, RefusesBytesThatAreNotAnImageItCanEmbed) {
   }
 }
 
-TEST(ImageReader, RefusesAPngClaimingMorePixelsThanAllowed) {
-  // Rewrite the IHDR size of a tiny PNG to 65535 x 65535 (4 Gpx) and fix its CRC: libpng would
-  // otherwise accept the header and we would allocate for the claim.
+// A tiny PNG whose header claims another size, its checksum fixed so that libpng accepts the
+// header and would decode (and we would allocate) for the claim.
+std::vector<std::uint8_t> png_claiming(std::uint32_t width, std::uint32_t height) {
   std::vector<std::uint8_t> png = testing::solid_png(4, 4, {0, 0, 0, 255});
-  for (int offset : {16, 20}) {
-    png[offset] = 0;
-    png[offset + 1] = 0;
-    png[offset + 2] = 0xFF;
-    png[offset + 3] = 0xFF;
+  for (const auto& [offset, value] : {std::pair{16, width}, std::pair{20, height}}) {
+    for (int byte = 0; byte < 4; ++byte) {
+      png[offset + byte] = static_cast<std::uint8_t>(value >> (24 - 8 * byte));
+    }
   }
   std::uint32_t crc = 0xFFFFFFFFu;
   for (std::size_t index = 12; index < 29; ++index) {
@@ -97,13 +96,28 @@ TEST(ImageReader, RefusesAPngClaimingMorePixelsThanAllowed) {
     for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
   }
   crc ^= 0xFFFFFFFFu;
-  for (int byte = 0; byte < 4; ++byte)
+  for (int byte = 0; byte < 4; ++byte) {
     png[29 + byte] = static_cast<std::uint8_t>(crc >> (24 - 8 * byte));
-  try {
-    ImageReader reader(png);
-    FAIL() << "a 4 Gpx claim was accepted";
-  } catch (const PdfError& error) {
-    EXPECT_NE(std::string(error.what()).find("too large"), std::string::npos) << error.what();
+  }
+  return png;
+}
+
+TEST(ImageReader, RefusesAPngClaimingMorePixelsThanItCouldHold) {
+  struct Case {
+    std::uint32_t width;
+    std::uint32_t height;
+    const char* reason;
+  };
+  const Case cases[] = {{65535, 65535, "too large"},
+                        {4000, 4000, "more pixels than its data could hold"}};
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.reason);
+    try {
+      ImageReader reader(png_claiming(test.width, test.height));
+      ADD_FAILURE() << "the claim was accepted";
+    } catch (const PdfError& error) {
+      EXPECT_NE(std::string(error.what()).find(test.reason), std::string::npos) << error.what();
+    }
   }
 }
 
