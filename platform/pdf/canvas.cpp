@@ -1,0 +1,137 @@
+#include "platform/pdf/canvas.h"
+
+#include <algorithm>
+#include <string>
+
+#include "platform/pdf/cp1252.h"
+#include "platform/pdf/hpdf_document.h"
+#include "platform/pdf/pdf_error.h"
+#include "platform/pdf/text_metrics.h"
+
+namespace pdf {
+namespace {
+
+HPDF_REAL real(double value) {
+  return static_cast<HPDF_REAL>(value);
+}
+
+}  // namespace
+
+Canvas::Canvas(HpdfDocument& document, HPDF_Page page, double width, double height)
+    : document_(document), page_(page), width_(width), height_(height), states_(1) {}
+
+void Canvas::check(const char* action) {
+  document_.check(action);
+}
+
+void Canvas::save_state() {
+  HPDF_Page_GSave(page_);
+  check("saving the graphics state");
+  states_.push_back(state());
+}
+
+void Canvas::restore_state() {
+  if (states_.size() == 1) throw PdfError("graphics state restored more often than saved");
+  HPDF_Page_GRestore(page_);
+  check("restoring the graphics state");
+  states_.pop_back();
+}
+
+void Canvas::translate(double dx, double dy) {
+  HPDF_Page_Concat(page_, 1, 0, 0, 1, real(dx), real(dy));
+  check("moving the origin");
+}
+
+void Canvas::set_font(std::string_view name, double size) {
+  set_font(require_font(name), size);
+}
+
+void Canvas::set_font(StandardFont font, double size) {
+  if (font == state().font && size == state().font_size) return;
+  state().font = font;
+  state().font_size = size;
+  state().font_written = false;
+}
+
+void Canvas::set_fill_color(const Color& color) {
+  if (color == state().fill) return;
+  HPDF_Page_SetRGBFill(page_, real(color.red), real(color.green), real(color.blue));
+  check("setting the fill colour");
+  state().fill = color;
+}
+
+void Canvas::set_stroke_color(const Color& color) {
+  if (color == state().stroke) return;
+  HPDF_Page_SetRGBStroke(page_, real(color.red), real(color.green), real(color.blue));
+  check("setting the stroke colour");
+  state().stroke = color;
+}
+
+void Canvas::set_line_width(double width) {
+  if (width == state().line_width) return;
+  HPDF_Page_SetLineWidth(page_, real(width));
+  check("setting the line width");
+  state().line_width = width;
+}
+
+void Canvas::draw_string(double x, double y, std::string_view text) {
+  show_text(x, y, utf8_to_cp1252(text));
+}
+
+void Canvas::draw_centred_string(double x, double y, std::string_view text) {
+  const std::string encoded = utf8_to_cp1252(text);
+  show_text(x - encoded_width(encoded, state().font, state().font_size) / 2, y, encoded);
+}
+
+double Canvas::string_width(std::string_view text) const {
+  return pdf::string_width(text, state().font, state().font_size);
+}
+
+void Canvas::show_text(double x, double y, std::string_view cp1252) {
+  if (cp1252.empty()) return;
+  // libharu takes C strings; the conversion to CP1252 never leaves a NUL inside.
+  const std::string text(cp1252);
+  HPDF_Page_BeginText(page_);
+  // The font is part of the graphics state and outlives BT/ET, so it is written only when it
+  // changes.
+  if (!state().font_written) {
+    HPDF_Page_SetFontAndSize(page_, document_.font(state().font), real(state().font_size));
+    state().font_written = true;
+  }
+  HPDF_Page_MoveTextPos(page_, real(x), real(y));
+  HPDF_Page_ShowText(page_, text.c_str());
+  HPDF_Page_EndText(page_);
+  check("drawing text");
+}
+
+void Canvas::draw_image(const ImageReader& image, double x, double y, double width, double height) {
+  const double scale = std::min(width / image.width(), height / image.height());
+  if (!(scale > 0)) return;
+  const double drawn_width = image.width() * scale;
+  const double drawn_height = image.height() * scale;
+  HPDF_Image loaded = document_.image(image.source());
+  HPDF_Page_DrawImage(page_, loaded, real(x + (width - drawn_width) / 2),
+                      real(y + (height - drawn_height) / 2), real(drawn_width), real(drawn_height));
+  check("drawing an image");
+}
+
+void Canvas::stroke_rect(double x, double y, double width, double height) {
+  HPDF_Page_Rectangle(page_, real(x), real(y), real(width), real(height));
+  HPDF_Page_Stroke(page_);
+  check("stroking a rectangle");
+}
+
+void Canvas::fill_rect(double x, double y, double width, double height) {
+  HPDF_Page_Rectangle(page_, real(x), real(y), real(width), real(height));
+  HPDF_Page_Fill(page_);
+  check("filling a rectangle");
+}
+
+void Canvas::draw_line(double x1, double y1, double x2, double y2) {
+  HPDF_Page_MoveTo(page_, real(x1), real(y1));
+  HPDF_Page_LineTo(page_, real(x2), real(y2));
+  HPDF_Page_Stroke(page_);
+  check("drawing a line");
+}
+
+}  // namespace pdf

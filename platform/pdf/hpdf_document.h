@@ -1,0 +1,59 @@
+#pragma once
+// One libharu document, owned by one build on one thread. It loads each standard font and each
+// image into the document once and hands out the same handle on every later page.
+//
+// libharu reports errors through a C callback; throwing from it would unwind through C frames.
+// The callback only records the first error, and `check` turns it into a PdfError once the
+// libharu call has returned.
+
+#include <hpdf.h>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "platform/pdf/image_source.h"
+#include "platform/pdf/standard_font.h"
+
+namespace pdf {
+
+class HpdfDocument {
+ public:
+  HpdfDocument();
+  ~HpdfDocument();
+  HpdfDocument(const HpdfDocument&) = delete;
+  HpdfDocument& operator=(const HpdfDocument&) = delete;
+
+  HPDF_Page add_page(double width, double height);
+  HPDF_Font font(StandardFont font);
+  HPDF_Image image(const std::shared_ptr<const ImageSource>& source);
+
+  // The finished PDF. Nothing may be drawn afterwards.
+  std::vector<std::uint8_t> save();
+
+  // Throws PdfError if libharu has reported an error since the last check, naming `action`.
+  void check(const char* action) {
+    if (errors_->error != HPDF_OK) throw_error(action);
+  }
+
+ private:
+  struct ErrorRecord {
+    HPDF_STATUS error = HPDF_OK;
+    HPDF_STATUS detail = HPDF_OK;
+  };
+
+  static void record_error(HPDF_STATUS error, HPDF_STATUS detail, void* user_data);
+  [[noreturn]] void throw_error(const char* action);
+  HPDF_Image load_image(const ImageSource& source);
+
+  // On the heap so that the address given to libharu stays put.
+  std::unique_ptr<ErrorRecord> errors_;
+  HPDF_Doc document_ = nullptr;
+  std::array<HPDF_Font, kStandardFontCount> fonts_{};
+  // Holding the source keeps its address from being reused by another image during the build.
+  std::vector<std::pair<std::shared_ptr<const ImageSource>, HPDF_Image>> images_;
+};
+
+}  // namespace pdf

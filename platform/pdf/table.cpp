@@ -1,0 +1,218 @@
+#include "platform/pdf/table.h"
+
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include "platform/pdf/table_grid.h"
+
+namespace pdf {
+namespace {
+
+// Room for rounding when adding up row heights against the space left.
+constexpr double kHeightTolerance = 1e-6;
+
+struct RowBox {
+  double bottom = 0.0;
+  double height = 0.0;
+  double top() const { return bottom + height; }
+};
+
+struct ColumnBox {
+  double left = 0.0;
+  double width = 0.0;
+};
+
+void draw_text_cell(Canvas& canvas, const std::string& text, const CellStyle& style,
+                    ColumnBox column, RowBox row) {
+  const std::vector<std::string_view> lines = cell_lines(text);
+  const double block = lines.size() * style.leading;
+  double baseline = 0.0;
+  switch (style.vertical_alignment) {
+    case VerticalAlignment::top:
+      baseline = row.top() - style.top_padding - style.font_size;
+      break;
+    case VerticalAlignment::middle:
+      baseline = row.bottom + (style.bottom_padding + row.height - style.top_padding + block) / 2 -
+                 style.font_size;
+      break;
+    case VerticalAlignment::bottom:
+      baseline = row.bottom + style.bottom_padding + block - style.font_size;
+      break;
+  }
+  canvas.set_fill_color(style.text_color);
+  canvas.set_font(style.font, style.font_size);
+  for (const std::string_view line : lines) {
+    switch (style.horizontal_alignment) {
+      case HorizontalAlignment::left:
+        canvas.draw_string(column.left + style.left_padding, baseline, line);
+        break;
+      case HorizontalAlignment::centre:
+        canvas.draw_centred_string(
+            column.left + style.left_padding +
+                (column.width - style.left_padding - style.right_padding) / 2,
+            baseline, line);
+        break;
+      case HorizontalAlignment::right:
+        canvas.draw_string(
+            column.left + column.width - style.right_padding - canvas.string_width(line), baseline,
+            line);
+        break;
+    }
+    baseline -= style.leading;
+  }
+}
+
+void draw_paragraph_cell(Canvas& canvas, Paragraph& paragraph, const CellStyle& style,
+                         ColumnBox column, RowBox row) {
+  const double width = column.width - style.left_padding - style.right_padding;
+  const double height = paragraph.wrap(width, row.height).height;
+  double bottom = 0.0;
+  switch (style.vertical_alignment) {
+    case VerticalAlignment::top:
+      bottom = row.top() - style.top_padding - height;
+      break;
+    case VerticalAlignment::middle:
+      bottom = row.bottom + (style.bottom_padding + row.height - style.top_padding - height) / 2;
+      break;
+    case VerticalAlignment::bottom:
+      bottom = row.bottom + style.bottom_padding;
+      break;
+  }
+  paragraph.draw_on(canvas, column.left + style.left_padding, bottom);
+}
+
+// The rows [begin, end) from the top down, in the part's own coordinates.
+std::vector<RowBox> row_boxes(const TableGrid& grid, std::size_t begin, std::size_t end) {
+  double top =
+      std::accumulate(grid.row_heights.begin() + begin, grid.row_heights.begin() + end, 0.0);
+  std::vector<RowBox> rows;
+  for (std::size_t row = begin; row < end; ++row) {
+    top -= grid.row_heights[row];
+    rows.push_back({top, grid.row_heights[row]});
+  }
+  return rows;
+}
+
+ColumnBox column_box(const TableGrid& grid, std::size_t column) {
+  return {grid.column_lefts[column], grid.column_widths[column]};
+}
+
+void draw_backgrounds(Canvas& canvas, TableGrid& grid, std::size_t begin,
+                      const std::vector<RowBox>& rows) {
+  for (std::size_t index = 0; index < rows.size(); ++index) {
+    for (std::size_t column = 0; column < grid.columns(); ++column) {
+      const CellStyle& style = grid.style(column, begin + index);
+      if (!style.background) continue;
+      canvas.set_fill_color(*style.background);
+      canvas.fill_rect(grid.column_lefts[column], rows[index].bottom, grid.column_widths[column],
+                       rows[index].height);
+    }
+  }
+}
+
+void draw_contents(Canvas& canvas, TableGrid& grid, std::size_t begin,
+                   const std::vector<RowBox>& rows) {
+  for (std::size_t index = 0; index < rows.size(); ++index) {
+    for (std::size_t column = 0; column < grid.columns(); ++column) {
+      const CellStyle& style = grid.style(column, begin + index);
+      TableCell& cell = grid.cell(column, begin + index);
+      if (auto* paragraph = std::get_if<std::shared_ptr<Paragraph>>(&cell)) {
+        if (*paragraph) {
+          draw_paragraph_cell(canvas, **paragraph, style, column_box(grid, column), rows[index]);
+        }
+      } else {
+        draw_text_cell(canvas, std::get<std::string>(cell), style, column_box(grid, column),
+                       rows[index]);
+      }
+    }
+  }
+}
+
+void set_line(Canvas& canvas, const LineStyle& line) {
+  canvas.set_stroke_color(line.color);
+  canvas.set_line_width(line.width);
+}
+
+// Draws the grid lines, joining neighbouring edges of the same style into one stroke.
+void draw_lines(Canvas& canvas, TableGrid& grid, std::size_t begin,
+                const std::vector<RowBox>& rows) {
+  for (std::size_t index = 0; index <= rows.size(); ++index) {
+    const double y = index < rows.size() ? rows[index].top() : 0.0;
+    std::size_t column = 0;
+    while (column < grid.columns()) {
+      const std::optional<LineStyle> line = grid.horizontal_line(column, begin + index);
+      std::size_t end = column + 1;
+      while (end < grid.columns() && grid.horizontal_line(end, begin + index) == line) ++end;
+      if (line) {
+        set_line(canvas, *line);
+        canvas.draw_line(grid.column_lefts[column], y, grid.column_lefts[end], y);
+      }
+      column = end;
+    }
+  }
+  for (std::size_t column = 0; column <= grid.columns(); ++column) {
+    std::size_t index = 0;
+    while (index < rows.size()) {
+      const std::optional<LineStyle> line = grid.vertical_line(column, begin + index);
+      std::size_t end = index + 1;
+      while (end < rows.size() && grid.vertical_line(column, begin + end) == line) ++end;
+      if (line) {
+        set_line(canvas, *line);
+        const double x = grid.column_lefts[column];
+        canvas.draw_line(x, rows[index].top(), x, rows[end - 1].bottom);
+      }
+      index = end;
+    }
+  }
+}
+
+}  // namespace
+
+Table::Table(std::vector<TableRow> rows, std::vector<double> column_widths, const TableStyle& style)
+    : grid_(std::make_shared<TableGrid>(std::move(rows), std::move(column_widths))),
+      begin_(0),
+      end_(grid_->rows()) {
+  grid_->apply(style);
+}
+
+Table::Table(std::shared_ptr<TableGrid> grid, std::size_t begin, std::size_t end,
+             HorizontalAlignment alignment)
+    : grid_(std::move(grid)), begin_(begin), end_(end), alignment_(alignment) {}
+
+void Table::set_style(const TableStyle& style) {
+  grid_->apply(style);
+}
+
+Size Table::wrap(double, double) {
+  grid_->measure();
+  const double height =
+      std::accumulate(grid_->row_heights.begin() + begin_, grid_->row_heights.begin() + end_, 0.0);
+  return {grid_->column_lefts.back(), height};
+}
+
+FlowableList Table::split(double, double available_height, bool frame_is_empty) {
+  grid_->measure();
+  std::size_t cut = begin_;
+  double used = 0.0;
+  while (cut < end_ && used + grid_->row_heights[cut] <= available_height + kHeightTolerance) {
+    used += grid_->row_heights[cut];
+    ++cut;
+  }
+  if (cut == begin_ && frame_is_empty) ++cut;
+  if (cut == begin_ || cut >= end_) return {};
+  FlowableList parts;
+  parts.push_back(std::unique_ptr<Flowable>(new Table(grid_, begin_, cut, alignment_)));
+  parts.push_back(std::unique_ptr<Flowable>(new Table(grid_, cut, end_, alignment_)));
+  return parts;
+}
+
+void Table::draw() {
+  Canvas& canvas = this->canvas();
+  const std::vector<RowBox> rows = row_boxes(*grid_, begin_, end_);
+  draw_backgrounds(canvas, *grid_, begin_, rows);
+  draw_contents(canvas, *grid_, begin_, rows);
+  draw_lines(canvas, *grid_, begin_, rows);
+}
+
+}  // namespace pdf

@@ -1,0 +1,128 @@
+#include "platform/pdf/pdf_merger.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/pdf/document_template.h"
+#include "platform/pdf/paragraph.h"
+#include "platform/pdf/pdf_error.h"
+#include "tests/cli/backend_process.h"
+#include "tests/platform/pdf/document_builder.h"
+#include "tests/platform/pdf/pdf_inspection.h"
+
+namespace pdf {
+namespace {
+
+std::vector<std::uint8_t> read_file(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+class PdfMergerTest : public ::testing::Test {
+ protected:
+  // A document whose pages each show one word: "{name}p{page}".
+  std::filesystem::path document(const std::string& name, int pages) {
+    const StyleSheet styles = sample_style_sheet();
+    FlowableList content;
+    for (int page = 1; page <= pages; ++page) {
+      if (page > 1) content.push_back(std::make_unique<PageBreak>());
+      content.push_back(
+          std::make_unique<Paragraph>(name + "p" + std::to_string(page), *styles.get("Normal")));
+    }
+    const auto path = scratch_.path() / (name + ".pdf");
+    DocumentTemplate(testing::kSmallPage, testing::kSmallMargins).build(path, std::move(content));
+    return path;
+  }
+  std::vector<std::string> words(const std::filesystem::path& path) {
+    std::vector<std::string> texts;
+    for (const auto& word : testing::placed_words(path)) {
+      texts.push_back(word.text + "@" + std::to_string(word.page));
+    }
+    return texts;
+  }
+  ScratchDirectory scratch_;
+};
+
+TEST_F(PdfMergerTest, AppendsWholeDocumentsInOrderAndSkipsEmptyOnes) {
+  const auto a = document("a", 2);
+  const auto empty = document("empty", 0);
+  const auto b = document("b", 1);
+  ASSERT_EQ(testing::page_count(empty), 0);
+
+  PdfMerger merger;
+  merger.append(empty);  // an empty document first is where merges tend to trip
+  merger.append(a);
+  merger.append(empty);
+  merger.append(b);
+  EXPECT_EQ(merger.page_count(), 3);
+  const auto merged = scratch_.path() / "merged.pdf";
+  merger.write(merged);
+  merger.close();
+
+  EXPECT_TRUE(testing::qpdf_check(merged));
+  EXPECT_EQ(testing::page_count(merged), 3);
+  EXPECT_EQ(words(merged), (std::vector<std::string>{"ap1@1", "ap2@2", "bp1@3"}));
+  const auto fonts = testing::pdf_fonts(merged);
+  ASSERT_FALSE(fonts.empty());
+  EXPECT_FALSE(fonts[0].embedded);
+}
+
+TEST_F(PdfMergerTest, OnlyEmptyDocumentsGiveAValidEmptyPdf) {
+  PdfMerger merger;
+  merger.append(document("empty", 0));
+  const auto merged = scratch_.path() / "merged.pdf";
+  merger.write(merged);
+  EXPECT_TRUE(testing::qpdf_check(merged));
+  EXPECT_EQ(testing::page_count(merged), 0);
+}
+
+TEST_F(PdfMergerTest, SameInputsGiveTheSameBytesThroughAPathOrAnOpenFile) {
+  const auto a = document("a", 2);
+  const auto b = document("b", 1);
+  const auto merge_to = [&](const std::filesystem::path& out, bool through_open_file) {
+    PdfMerger merger;
+    merger.append(a);
+    merger.append_bytes(read_file(b), "b in memory");
+    if (through_open_file) {
+      std::FILE* file = std::fopen(out.c_str(), "wb");
+      ASSERT_NE(file, nullptr);
+      merger.write(file);
+      std::fclose(file);
+    } else {
+      merger.write(out);
+    }
+    merger.close();
+  };
+  const auto first = scratch_.path() / "first.pdf";
+  const auto second = scratch_.path() / "second.pdf";
+  merge_to(first, false);
+  merge_to(second, true);
+  EXPECT_EQ(read_file(first), read_file(second));
+  EXPECT_EQ(words(second), (std::vector<std::string>{"ap1@1", "ap2@2", "bp1@3"}));
+  EXPECT_NE(testing::run_command("qpdf --show-object=trailer " + testing::quoted(first))
+                .output.find("/ID"),
+            std::string::npos);
+}
+
+TEST_F(PdfMergerTest, UnreadableInputsAndUseAfterCloseFail) {
+  const auto not_pdf = scratch_.path() / "not.pdf";
+  std::ofstream(not_pdf) << "plain text";
+  PdfMerger merger;
+  EXPECT_THROW(merger.append(not_pdf), PdfError);
+  EXPECT_THROW(merger.append(scratch_.path() / "missing.pdf"), PdfError);
+  EXPECT_THROW(merger.append_bytes({}, "nothing"), PdfError);
+  EXPECT_EQ(merger.page_count(), 0);
+  const auto unwritable = scratch_.path() / "no" / "such" / "dir.pdf";
+  EXPECT_THROW(merger.write(unwritable), PdfError);
+  merger.close();
+  EXPECT_THROW(merger.append(document("a", 1)), PdfError);
+  EXPECT_THROW(merger.write(scratch_.path() / "late.pdf"), PdfError);
+}
+
+}  // namespace
+}  // namespace pdf
