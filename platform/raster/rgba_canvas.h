@@ -33,6 +33,15 @@ class RgbaCanvas {
   int height() const { return height_; }
   // Rows from the top, four bytes R, G, B, A per pixel.
   const std::vector<std::uint8_t>& pixels() const { return pixels_; }
+  // The bytes of one row, for operations that work on whole images row by row. The row must lie
+  // on the canvas.
+  std::uint8_t* row(int index) {
+    return pixels_.data() + static_cast<std::size_t>(index) * stride();
+  }
+  const std::uint8_t* row(int index) const {
+    return pixels_.data() + static_cast<std::size_t>(index) * stride();
+  }
+  std::size_t stride() const { return static_cast<std::size_t>(width_) * 4; }
 
   // The pixel's colour; transparent black outside the canvas.
   Rgba pixel(int column, int row) const;
