@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/raster/run_fill.h"
 #include "platform/raster/spans.h"
 
 namespace raster {
@@ -54,7 +55,8 @@ class RgbaCanvas {
   void draw_point(double x, double y, double diameter, Rgba color);
 
  private:
-  void fill_span(int row, int first, int last, Rgba color);
+  static FillBlock block_of(Rgba color);
+  void fill_span(int row, int first, int last, const FillBlock& block);
 
   int width_;
   int height_;
