@@ -26,7 +26,7 @@ constexpr raster::Rgba kTransparentWhite{255, 255, 255, 0};
 constexpr raster::UnsharpSettings kSharpening{1.0, 120, 2};
 constexpr int kJpegQuality = 88;
 
-// Steps 6 to 10: the supersampled canvas with every stitch drawn on it.
+// The supersampled canvas with every stitch drawn on it, softened where the mode asks for it.
 raster::RgbaCanvas draw_canvas(const embroidery::Pattern& pattern, const PreviewRequest& request,
                                const PreviewGeometry& geometry, const RenderMode& mode) {
   raster::RgbaCanvas canvas(geometry.canvas_width(), geometry.canvas_height(), kTransparentWhite);

@@ -12,8 +12,8 @@ void draw_run(raster::RgbaCanvas& canvas, const std::vector<embroidery::Stitch>&
   CanvasPoint from = geometry.to_canvas(stitches[run.first].x, stitches[run.first].y);
   for (std::size_t at = run.first + 1; at < run.end; ++at) {
     const CanvasPoint to = geometry.to_canvas(stitches[at].x, stitches[at].y);
-    const double dx = to.x - from.x;
-    const double dy = to.y - from.y;
+    const double dx = static_cast<double>(to.x) - from.x;
+    const double dy = static_cast<double>(to.y) - from.y;
     // Widths follow the segment's length on the unbounded canvas, and shrink with the canvas.
     const double length = std::sqrt(dx * dx + dy * dy) / pixel_scale;
     const double width = stroke_width(mode, length) * pixel_scale;

@@ -1,6 +1,5 @@
 #include "platform/image/jpeg_encoder.h"
 
-#include <new>
 #include <string>
 
 #include "platform/image/jpeg_errors.h"
@@ -29,7 +28,7 @@ void grow(j_compress_ptr info, std::size_t size) {
   bool grown = true;
   try {
     destination->bytes->resize(size);
-  } catch (const std::bad_alloc&) {
+  } catch (...) {  // nothing may leave through libjpeg
     grown = false;
   }
   if (!grown) ERREXIT1(info, JERR_OUT_OF_MEMORY, 0);

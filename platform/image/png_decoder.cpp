@@ -5,7 +5,6 @@
 
 #include <array>
 #include <cstring>
-#include <new>
 #include <string>
 
 #include "platform/image/image_decoder.h"
@@ -77,7 +76,7 @@ void on_header(png_structp png, png_infop info) {
         raster::RgbaCanvas(static_cast<int>(width), static_cast<int>(height));
   } catch (const ImageDecodeError&) {
     reading->too_large = true;
-  } catch (const std::bad_alloc&) {
+  } catch (...) {  // nothing may leave through libpng
     reading->failed_allocation = true;
   }
   if (reading->too_large) png_error(png, "image too large");

@@ -84,8 +84,10 @@ void blur_rows(RgbaCanvas& image, const GaussianKernel& kernel) {
     }
     std::fill(changed.begin(), changed.end(), 0);
     for (std::size_t offset = 1; offset <= radius; ++offset) {
-      mark_differences(padded.data() + (radius - offset) * kChannels, source, width, changed.data());
-      mark_differences(padded.data() + (radius + offset) * kChannels, source, width, changed.data());
+      mark_differences(padded.data() + (radius - offset) * kChannels, source, width,
+                       changed.data());
+      mark_differences(padded.data() + (radius + offset) * kChannels, source, width,
+                       changed.data());
     }
     for_each_changed_run(changed, [&](std::size_t first, std::size_t end) {
       filter_bytes(

@@ -1,17 +1,15 @@
 #include "platform/raster/index_canvas.h"
 
-#include "platform/raster/run_fill.h"
-
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
 
-namespace raster {
-namespace {
+#include "platform/raster/run_fill.h"
 
-}  // namespace
+namespace raster {
+namespace {}  // namespace
 
 void IndexBand::draw_line(double x0, double y0, double x1, double y1, double width,
                           std::uint8_t index, LineCap cap) {
@@ -20,7 +18,7 @@ void IndexBand::draw_line(double x0, double y0, double x1, double y1, double wid
   const auto stride = static_cast<std::size_t>(clip_.width);
   scan_stroke(x0, y0, x1, y1, width, cap, clip_, [&](int row, int first, int last) {
     fill_run<1>(pixels_ + static_cast<std::size_t>(row) * stride + static_cast<std::size_t>(first),
-             static_cast<std::size_t>(last - first + 1), block);
+                static_cast<std::size_t>(last - first + 1), block);
   });
 }
 

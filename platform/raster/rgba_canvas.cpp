@@ -1,10 +1,10 @@
 #include "platform/raster/rgba_canvas.h"
 
-#include "platform/raster/run_fill.h"
-
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+
+#include "platform/raster/run_fill.h"
 
 namespace raster {
 namespace {

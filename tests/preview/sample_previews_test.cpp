@@ -48,7 +48,7 @@ TEST(SamplePreviews, EveryReadableSampleRendersAtItsFinalSize) {
     } catch (const std::exception&) {
       continue;  // what cannot be read is the readers' tests' business
     }
-    const std::string format = upper_case(embroidery::path_extension(file.path.string()).substr(1));
+    const std::string format = preview_format(file.path.string());
     const std::optional<std::vector<std::uint8_t>> bytes =
         render_preview_image(pattern, {format, 288, false, kChanges});
     const embroidery::Bounds bounds = embroidery::pattern_bounds(pattern);

@@ -9,6 +9,7 @@
 
 #include "preview/color_information.h"
 #include "preview/color_values.h"
+#include "preview/preview_format.h"
 #include "preview/thread_map.h"
 
 namespace preview {
@@ -76,6 +77,14 @@ TEST(ColorInformation, DependsOnTheFormatThenOnTheThreadNames) {
     Pattern pattern = with_changes(0, test.threads);
     EXPECT_EQ(has_sufficient_color_info(pattern, test.format), test.expected);
   }
+}
+
+TEST(PreviewFormat, IsTheUpperCasedExtensionOfTheLastPathComponent) {
+  EXPECT_EQ(preview_format("designs/flower.dst"), "DST");
+  EXPECT_EQ(preview_format("archive.tar.Pes"), "PES");
+  EXPECT_EQ(preview_format("folder.v2/noextension"), "");
+  EXPECT_EQ(preview_format(".dst"), "");
+  EXPECT_TRUE(is_dst_format("dst"));
 }
 
 TEST(ThreadMap, FollowsTheThreadListOrCountsTheChanges) {

@@ -11,7 +11,7 @@ namespace {
 using raster::Rgba;
 using raster::RgbaCanvas;
 using testing::Bytes;
-using testing::PngSpec;
+using testing::PngPicture;
 
 // Rows of 8-bit samples from a function of (column, row, sample).
 template <typename Sample>
@@ -30,7 +30,7 @@ std::vector<Bytes> sample_rows(int width, int height, int samples, Sample sample
 TEST(PngDecoder, DecodesEveryColourTypeToRgbaAndTellsTheMode) {
   struct Case {
     const char* name;
-    PngSpec spec;
+    PngPicture picture;
     SourceMode mode;
     Rgba first, last;  // pixels (0, 0) and (width − 1, height − 1)
   };
@@ -83,7 +83,7 @@ TEST(PngDecoder, DecodesEveryColourTypeToRgbaAndTellsTheMode) {
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.name);
-    const DecodedImage decoded = decode_image(testing::png_file(test.spec));
+    const DecodedImage decoded = decode_image(testing::png_file(test.picture));
     ASSERT_EQ(decoded.pixels.width(), 3);
     ASSERT_EQ(decoded.pixels.height(), 2);
     EXPECT_EQ(decoded.mode, test.mode);
@@ -93,11 +93,11 @@ TEST(PngDecoder, DecodesEveryColourTypeToRgbaAndTellsTheMode) {
 }
 
 TEST(PngDecoder, PutsInterlacedPassesInTheirPlaces) {
-  PngSpec spec{13, 11, 2, 8, true};
-  spec.rows = sample_rows(13, 11, 3, [](int c, int r, int s) {
+  PngPicture picture{13, 11, 2, 8, true};
+  picture.rows = sample_rows(13, 11, 3, [](int c, int r, int s) {
     return s == 0 ? 19 * c : s == 1 ? 23 * r : 7;
   });
-  const DecodedImage decoded = decode_png(testing::png_file(spec));
+  const DecodedImage decoded = decode_png(testing::png_file(picture));
   for (int row = 0; row < 11; ++row) {
     for (int column = 0; column < 13; ++column) {
       ASSERT_EQ(decoded.pixels.pixel(column, row),
@@ -114,11 +114,11 @@ TEST(PngDecoder, KeepsTheRowsThatArrivedBeforeTheDataEnds) {
   for (const int color_type : {2, 6}) {
     SCOPED_TRACE(color_type);
     const int samples = color_type == 2 ? 3 : 4;
-    PngSpec spec{16, 40, color_type, 8};
-    spec.rows =
+    PngPicture picture{16, 40, color_type, 8};
+    picture.rows =
         sample_rows(16, 40, samples, [](int, int r, int s) { return s == 3 ? 255 : 5 * r + 1; });
-    spec.compression_level = 0;
-    Bytes file = testing::png_file(spec);
+    picture.compression_level = 0;
+    Bytes file = testing::png_file(picture);
     const std::size_t row_bytes = 1 + 16 * static_cast<std::size_t>(samples);
     const std::size_t data_start =
         8 + 25 + 8 + 2 + 5;  // signature, IHDR, IDAT header, zlib, block header
@@ -138,7 +138,7 @@ TEST(PngDecoder, RefusesHeadersItCannotUse) {
   EXPECT_THROW(decode_image(Bytes(whole.begin(), whole.begin() + 20)),
                ImageDecodeError);  // IHDR cut
   // A header claiming 100000 × 100000 pixels is refused before anything is allocated for them.
-  PngSpec huge{100000, 100000, 0, 8};
+  PngPicture huge{100000, 100000, 0, 8};
   huge.rows = {Bytes(100000, 0)};
   EXPECT_THROW(decode_image(testing::png_file(huge)), ImageDecodeError);
 }
@@ -190,20 +190,20 @@ TEST(JpegDecoder, DecodesColourGreyAndTruncatedFiles) {
 }
 
 TEST(GifDecoder, DecodesTheFirstFrameOnItsScreenWithStoredColours) {
-  testing::GifSpec spec;
-  spec.screen_width = 10;
-  spec.screen_height = 12;
-  spec.background = 2;
-  spec.palette = {{255, 0, 0}, {0, 0, 255}, {9, 9, 9}, {0, 0, 0}};
-  spec.left = 2;
-  spec.top = 1;
-  spec.width = 5;
-  spec.height = 9;
-  spec.interlaced = true;
-  spec.transparent = 1;  // shown in its stored colour all the same
+  testing::GifPicture picture;
+  picture.screen_width = 10;
+  picture.screen_height = 12;
+  picture.background = 2;
+  picture.palette = {{255, 0, 0}, {0, 0, 255}, {9, 9, 9}, {0, 0, 0}};
+  picture.left = 2;
+  picture.top = 1;
+  picture.width = 5;
+  picture.height = 9;
+  picture.interlaced = true;
+  picture.transparent = 1;  // shown in its stored colour all the same
   for (int row = 0; row < 9; ++row)
-    spec.rows.push_back(Bytes(5, static_cast<std::uint8_t>(row % 2)));
-  const DecodedImage decoded = decode_image(testing::gif_file(spec));
+    picture.rows.push_back(Bytes(5, static_cast<std::uint8_t>(row % 2)));
+  const DecodedImage decoded = decode_image(testing::gif_file(picture));
   EXPECT_EQ(decoded.mode, SourceMode::kOther);
   ASSERT_EQ(decoded.pixels.width(), 10);
   ASSERT_EQ(decoded.pixels.height(), 12);
@@ -218,20 +218,20 @@ TEST(GifDecoder, DecodesTheFirstFrameOnItsScreenWithStoredColours) {
 TEST(GifDecoder, KeepsTheRowsDecodedBeforeTheDataEnds) {
   // Enough varied pixels for many 255-byte data blocks; giflib drops a block that arrived only
   // in part, so the rows of the blocks before it remain.
-  testing::GifSpec spec;
-  spec.screen_width = spec.width = 100;
-  spec.screen_height = spec.height = 100;
-  spec.background = 2;
-  spec.palette = {{255, 0, 0}, {0, 0, 255}, {9, 9, 9}, {0, 200, 0}};
+  testing::GifPicture picture;
+  picture.screen_width = picture.width = 100;
+  picture.screen_height = picture.height = 100;
+  picture.background = 2;
+  picture.palette = {{255, 0, 0}, {0, 0, 255}, {9, 9, 9}, {0, 200, 0}};
   auto index = [](int column, int row) {
     return static_cast<std::uint8_t>((row * 7 + column * column / 5) % 4);
   };
   for (int row = 0; row < 100; ++row) {
     Bytes line;
     for (int column = 0; column < 100; ++column) line.push_back(index(column, row));
-    spec.rows.push_back(line);
+    picture.rows.push_back(line);
   }
-  const Bytes whole = testing::gif_file(spec);
+  const Bytes whole = testing::gif_file(picture);
   const DecodedImage truncated = decode_image(
       Bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(whole.size() / 2)));
   const Rgba colours[] = {{255, 0, 0, 255}, {0, 0, 255, 255}, {9, 9, 9, 255}, {0, 200, 0, 255}};

@@ -37,7 +37,7 @@ inline void put_u32_le(Bytes& out, std::uint32_t value) {
   put_u16_le(out, value >> 16);
 }
 
-struct PngSpec {
+struct PngPicture {
   int width = 0;
   int height = 0;
   int color_type = 2;  // 0 grey, 2 RGB, 3 palette, 4 grey + alpha, 6 RGBA
@@ -73,25 +73,25 @@ inline int png_channels(int color_type) {
 }
 
 // The filtered scanlines (filter type 0 throughout), pass by pass for an interlaced image.
-inline Bytes png_scanlines(const PngSpec& spec) {
+inline Bytes png_scanlines(const PngPicture& picture) {
   Bytes raw;
-  if (!spec.interlaced) {
-    for (const Bytes& row : spec.rows) {
+  if (!picture.interlaced) {
+    for (const Bytes& row : picture.rows) {
       raw.push_back(0);
       raw.insert(raw.end(), row.begin(), row.end());
     }
     return raw;
   }
   const std::size_t pixel_bytes =
-      static_cast<std::size_t>(png_channels(spec.color_type) * spec.bit_depth / 8);
+      static_cast<std::size_t>(png_channels(picture.color_type) * picture.bit_depth / 8);
   constexpr int kPasses[7][4] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
                                  {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
   for (const auto& pass : kPasses) {
-    if (pass[0] >= spec.width || pass[1] >= spec.height) continue;
-    for (int row = pass[1]; row < spec.height; row += pass[3]) {
+    if (pass[0] >= picture.width || pass[1] >= picture.height) continue;
+    for (int row = pass[1]; row < picture.height; row += pass[3]) {
       raw.push_back(0);
-      for (int column = pass[0]; column < spec.width; column += pass[2]) {
-        const auto* pixel = spec.rows[row].data() + column * pixel_bytes;
+      for (int column = pass[0]; column < picture.width; column += pass[2]) {
+        const auto* pixel = picture.rows[row].data() + column * pixel_bytes;
         raw.insert(raw.end(), pixel, pixel + pixel_bytes);
       }
     }
@@ -99,22 +99,22 @@ inline Bytes png_scanlines(const PngSpec& spec) {
   return raw;
 }
 
-inline Bytes png_file(const PngSpec& spec) {
+inline Bytes png_file(const PngPicture& picture) {
   Bytes out{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
   Bytes header;
-  put_u32_be(header, static_cast<std::uint32_t>(spec.width));
-  put_u32_be(header, static_cast<std::uint32_t>(spec.height));
-  header.insert(header.end(), {static_cast<std::uint8_t>(spec.bit_depth),
-                               static_cast<std::uint8_t>(spec.color_type), 0, 0,
-                               static_cast<std::uint8_t>(spec.interlaced ? 1 : 0)});
+  put_u32_be(header, static_cast<std::uint32_t>(picture.width));
+  put_u32_be(header, static_cast<std::uint32_t>(picture.height));
+  header.insert(header.end(), {static_cast<std::uint8_t>(picture.bit_depth),
+                               static_cast<std::uint8_t>(picture.color_type), 0, 0,
+                               static_cast<std::uint8_t>(picture.interlaced ? 1 : 0)});
   put_chunk(out, "IHDR", header);
-  if (!spec.palette.empty()) put_chunk(out, "PLTE", spec.palette);
-  if (!spec.transparency.empty()) put_chunk(out, "tRNS", spec.transparency);
-  const Bytes raw = png_scanlines(spec);
+  if (!picture.palette.empty()) put_chunk(out, "PLTE", picture.palette);
+  if (!picture.transparency.empty()) put_chunk(out, "tRNS", picture.transparency);
+  const Bytes raw = png_scanlines(picture);
   uLongf size = compressBound(static_cast<uLong>(raw.size()));
   Bytes compressed(size);
   if (compress2(compressed.data(), &size, raw.data(), static_cast<uLong>(raw.size()),
-                spec.compression_level) != Z_OK) {
+                picture.compression_level) != Z_OK) {
     throw std::runtime_error("zlib failed");
   }
   compressed.resize(size);
@@ -149,7 +149,7 @@ Bytes bmp_file(int width, int height, Pixel pixel) {
   return out;
 }
 
-struct GifSpec {
+struct GifPicture {
   int screen_width = 0;
   int screen_height = 0;
   int background = 0;
@@ -166,36 +166,36 @@ inline int append_output(GifFileType* gif, const GifByteType* data, int length) 
   return length;
 }
 
-inline Bytes gif_file(const GifSpec& spec) {
+inline Bytes gif_file(const GifPicture& picture) {
   Bytes out;
   int error = 0;
   GifFileType* gif = EGifOpen(&out, append_output, &error);
   if (gif == nullptr) throw std::runtime_error("giflib cannot start");
   ColorMapObject* map =
-      GifMakeMapObject(static_cast<int>(spec.palette.size()), spec.palette.data());
+      GifMakeMapObject(static_cast<int>(picture.palette.size()), picture.palette.data());
   EGifSetGifVersion(gif, true);
-  bool ok = EGifPutScreenDesc(gif, spec.screen_width, spec.screen_height, 8, spec.background,
-                              map) == GIF_OK;
-  if (spec.transparent >= 0) {
-    GraphicsControlBlock control{DISPOSAL_UNSPECIFIED, false, 0, spec.transparent};
+  bool ok = EGifPutScreenDesc(gif, picture.screen_width, picture.screen_height, 8,
+                              picture.background, map) == GIF_OK;
+  if (picture.transparent >= 0) {
+    GraphicsControlBlock control{DISPOSAL_UNSPECIFIED, false, 0, picture.transparent};
     GifByteType extension[4];
     EGifGCBToExtension(&control, extension);
     ok = ok && EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, extension) == GIF_OK;
   }
-  ok = ok && EGifPutImageDesc(gif, spec.left, spec.top, spec.width, spec.height, spec.interlaced,
-                              nullptr) == GIF_OK;
+  ok = ok && EGifPutImageDesc(gif, picture.left, picture.top, picture.width, picture.height,
+                              picture.interlaced, nullptr) == GIF_OK;
   std::vector<int> order;
-  if (spec.interlaced) {
+  if (picture.interlaced) {
     for (const auto& [start, step] :
          {std::pair{0, 8}, std::pair{4, 8}, std::pair{2, 4}, std::pair{1, 2}}) {
-      for (int row = start; row < spec.height; row += step) order.push_back(row);
+      for (int row = start; row < picture.height; row += step) order.push_back(row);
     }
   } else {
-    for (int row = 0; row < spec.height; ++row) order.push_back(row);
+    for (int row = 0; row < picture.height; ++row) order.push_back(row);
   }
   for (const int row : order) {
-    Bytes line = spec.rows[row];
-    ok = ok && EGifPutLine(gif, line.data(), spec.width) == GIF_OK;
+    Bytes line = picture.rows[row];
+    ok = ok && EGifPutLine(gif, line.data(), picture.width) == GIF_OK;
   }
   ok = EGifCloseFile(gif, &error) == GIF_OK && ok;
   GifFreeMapObject(map);
