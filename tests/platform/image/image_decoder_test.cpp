@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "platform/image/jpeg_encoder.h"
 #include "tests/platform/image/image_files.h"
 
@@ -261,6 +263,49 @@ TEST(ImageDecoder, RefusesDataOfNoKnownFormat) {
   EXPECT_THROW(decode_image(Bytes{'h', 'e', 'l', 'l', 'o'}), ImageDecodeError);
   EXPECT_THROW(decode_image(Bytes{'G', 'I', 'F', '8', '9', 'a'}), ImageDecodeError);
   EXPECT_THROW(decode_image(Bytes{'B', 'M', 0, 0}), ImageDecodeError);
+}
+
+// Damaged files of every kind either decode or fail with ImageDecodeError: no crash, no other
+// failure (the sanitizer builds watch the memory accesses).
+TEST(ImageDecoder, SurvivesCutAndDamagedFiles) {
+  PngPicture png{9, 7, 6, 8, true};
+  png.rows = sample_rows(9, 7, 4, [](int c, int r, int s) { return c * 13 + r * 7 + s * 50; });
+  testing::GifPicture gif;
+  gif.screen_width = gif.width = 12;
+  gif.screen_height = gif.height = 10;
+  gif.palette = {{255, 0, 0}, {0, 0, 255}, {9, 9, 9}, {0, 200, 0}};
+  gif.interlaced = true;
+  for (int row = 0; row < 10; ++row)
+    gif.rows.push_back(Bytes(12, static_cast<std::uint8_t>(row % 4)));
+  const Bytes originals[] = {
+      testing::png_file(png),
+      testing::gif_file(gif),
+      encode_jpeg(bands(24, 16), {80, true, true, true}),
+      testing::bmp_file(6, 5,
+                        [](int c, int r) {
+                          return std::array<std::uint8_t, 3>{static_cast<std::uint8_t>(c * 40),
+                                                             static_cast<std::uint8_t>(r * 50), 9};
+                        }),
+  };
+  std::mt19937 random(20240611);
+  int decoded = 0;
+  for (const Bytes& original : originals) {
+    for (int variant = 0; variant < 100; ++variant) {
+      Bytes damaged = original;
+      if (variant % 3 == 0) damaged.resize(random() % damaged.size());
+      const int flips = 1 + static_cast<int>(random() % 4);
+      for (int flip = 0; flip < flips && !damaged.empty(); ++flip) {
+        damaged[random() % damaged.size()] = static_cast<std::uint8_t>(random());
+      }
+      try {
+        const DecodedImage image = decode_image(damaged);
+        EXPECT_GT(image.pixels.width(), 0);
+        ++decoded;
+      } catch (const ImageDecodeError&) {
+      }
+    }
+  }
+  EXPECT_GT(decoded, 50);  // most damage leaves a picture to show
 }
 
 }  // namespace
