@@ -15,6 +15,7 @@ constexpr std::size_t kChannels = 4;
 
 // One pixel's four channels as a vector, so that one operation filters all of them at once.
 using Pixel = float __attribute__((vector_size(16)));
+using PixelBytes = std::uint8_t __attribute__((vector_size(4)));
 
 double sinc(double x) {
   const double angle = std::numbers::pi * x;
@@ -30,14 +31,15 @@ double lanczos(double x) {
 // For every target pixel along one axis: the first source pixel it reads and the weights of the
 // consecutive source pixels from there on (in one flat list, `offset` marking where each target
 // pixel's weights begin). The first source pixel and the end of the range never decrease.
+// Each weight is held in all four lanes of a vector, ready to multiply a pixel.
 struct Taps {
   std::vector<int> first;
   std::vector<std::size_t> offset;  // one more entry than target pixels
-  std::vector<float> weights;
+  std::vector<Pixel> weights;
   int widest = 0;
 
   int count(int target) const { return static_cast<int>(offset[target + 1] - offset[target]); }
-  const float* weights_of(int target) const { return weights.data() + offset[target]; }
+  const Pixel* weights_of(int target) const { return weights.data() + offset[target]; }
 };
 
 Taps lanczos_taps(int source_size, int target_size) {
@@ -62,7 +64,8 @@ Taps lanczos_taps(int source_size, int target_size) {
     taps.first[target] = first;
     taps.offset[target] = taps.weights.size();
     for (const double weight : window) {
-      taps.weights.push_back(static_cast<float>(total != 0 ? weight / total : 1.0 / window.size()));
+      const auto normalised = static_cast<float>(total != 0 ? weight / total : 1.0 / window.size());
+      taps.weights.push_back(Pixel{normalised, normalised, normalised, normalised});
     }
     taps.widest = std::max(taps.widest, end - first);
   }
@@ -77,10 +80,11 @@ void premultiply(const std::uint8_t* row, int width, Pixel* out, int& first, int
   last = -1;
   for (int column = 0; column < width; ++column) {
     const std::uint8_t* const pixel = row + kChannels * static_cast<std::size_t>(column);
-    const float alpha = pixel[3];
-    out[column] = Pixel{static_cast<float>(pixel[0]), static_cast<float>(pixel[1]),
-                        static_cast<float>(pixel[2]), 255.0f} *
-                  alpha;
+    PixelBytes bytes;
+    std::memcpy(&bytes, pixel, sizeof bytes);
+    const Pixel values = __builtin_convertvector(bytes, Pixel);
+    // Colours times alpha; alpha times 255, the same scale.
+    out[column] = Pixel{values[0], values[1], values[2], 255.0f} * values[3];
     if (pixel[3] != 0) {
       first = std::min(first, column);
       last = column;
@@ -101,10 +105,16 @@ void filter_row(const Pixel* source, int first_opaque, int last_opaque, const Ta
       out[target] = Pixel{};
       continue;
     }
-    const float* const weights = columns.weights_of(target);
-    Pixel sum{};
-    for (int tap = 0; tap < count; ++tap) sum += weights[tap] * source[first + tap];
-    out[target] = sum;
+    const Pixel* const weights = columns.weights_of(target);
+    const Pixel* const pixels = source + first;
+    // Four partial sums, so that each addition need not wait for the one before it.
+    Pixel sums[4] = {};
+    int tap = 0;
+    for (; tap + 4 <= count; tap += 4) {
+      for (int lane = 0; lane < 4; ++lane) sums[lane] += weights[tap + lane] * pixels[tap + lane];
+    }
+    for (; tap < count; ++tap) sums[0] += weights[tap] * pixels[tap];
+    out[target] = (sums[0] + sums[1]) + (sums[2] + sums[3]);
   }
 }
 
@@ -164,13 +174,15 @@ RgbaCanvas resample_lanczos(const RgbaCanvas& source, int width, int height, Rgb
       if (ring_row_clear[slot]) continue;
       filter_row(premultiplied.data(), first_opaque, last_opaque, columns, filtered);
     }
-    const float* const weights = rows.weights_of(target_row);
+    // Row by row over the taps, so that every column's sum is independent of its neighbours';
+    // transparent rows add nothing.
+    const Pixel* const weights = rows.weights_of(target_row);
     std::fill(sums.begin(), sums.end(), Pixel{});
     for (int tap = 0; tap < count; ++tap) {
       const int slot = (first + tap) % ring_rows;
       if (ring_row_clear[slot]) continue;
       const Pixel* const filtered = ring.data() + static_cast<std::size_t>(slot) * width;
-      const float weight = weights[tap];
+      const Pixel weight = weights[tap];
       for (int column = 0; column < width; ++column) sums[column] += weight * filtered[column];
     }
     unpremultiply(sums.data(), width, clear, result.row(target_row));
