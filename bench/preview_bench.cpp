@@ -179,6 +179,7 @@ int main() {
   const Pattern typical = fill_design(50'000, 1000, 500, 8);
   const Pattern million = fill_design(1'000'000, 1000, 500, 12);
   const Pattern flat = flat_design(50'000);
+  const Pattern tall = fill_design(50'000, 100, 1000, 8);
   std::printf(
       "stitch previews, landscape layout (288 pt): best processor time of several runs on one "
       "thread\n");
@@ -188,5 +189,7 @@ int main() {
   stages(million, 2);
   measure("100 x 0.5 mm, 50,000 stitches", flat, 3);
   stages(flat, 2);
+  measure("10 x 100 mm, 50,000 stitches", tall, 3);
+  stages(tall, 2);
   return 0;
 }
