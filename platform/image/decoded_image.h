@@ -30,10 +30,10 @@ class ImageDecodeError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Decoders refuse pictures with more pixels than this (4096 × 4096): a header of a few bytes can
-// claim gigabytes, and compressed data can legitimately expand a thousandfold, so the bytes on
-// hand bound nothing.
-constexpr std::size_t kMaxImagePixels = std::size_t{1} << 24;
+// Decoders refuse pictures with more pixels than this (32 M, e.g. a 6500 × 5000 photograph;
+// 128 MB as RGBA): a header of a few bytes can claim gigabytes, and compressed data can
+// legitimately expand a thousandfold, so the bytes on hand bound nothing.
+constexpr std::size_t kMaxImagePixels = std::size_t{1} << 25;
 
 // Throws ImageDecodeError when width × height is zero or beyond kMaxImagePixels.
 void check_image_size(std::size_t width, std::size_t height);
