@@ -4,6 +4,8 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "platform/raster/run_fill.h"
+
 namespace raster {
 namespace {
 
@@ -19,12 +21,7 @@ RgbaCanvas::RgbaCanvas(int width, int height, Rgba background) : width_(width), 
   const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
   pixels_.resize(count * kChannels);
   if (background == Rgba{}) return;
-  for (std::size_t index = 0; index < count; ++index) {
-    pixels_[index * kChannels] = background.red;
-    pixels_[index * kChannels + 1] = background.green;
-    pixels_[index * kChannels + 2] = background.blue;
-    pixels_[index * kChannels + 3] = background.alpha;
-  }
+  fill_run<kChannels>(pixels_.data(), pixels_.size(), block_of(background));
 }
 
 Rgba RgbaCanvas::pixel(int column, int row) const {
@@ -42,29 +39,29 @@ void RgbaCanvas::set_pixel(int column, int row, Rgba color) {
   pixels_[at + 3] = color.alpha;
 }
 
-void RgbaCanvas::fill_span(int row, int first, int last, Rgba color) {
-  const std::size_t row_start = static_cast<std::size_t>(row) * width_;
-  for (auto column = static_cast<std::size_t>(first); column <= static_cast<std::size_t>(last);
-       ++column) {
-    const std::size_t at = (row_start + column) * kChannels;
-    pixels_[at] = color.red;
-    pixels_[at + 1] = color.green;
-    pixels_[at + 2] = color.blue;
-    pixels_[at + 3] = color.alpha;
-  }
+void RgbaCanvas::fill_span(int row, int first, int last, const FillBlock& block) {
+  fill_run<kChannels>(pixels_.data() + (static_cast<std::size_t>(row) * width_ + first) * kChannels,
+                      static_cast<std::size_t>(last - first + 1) * kChannels, block);
+}
+
+FillBlock RgbaCanvas::block_of(Rgba color) {
+  const std::uint8_t pixel[kChannels] = {color.red, color.green, color.blue, color.alpha};
+  return fill_block<kChannels>(pixel);
 }
 
 void RgbaCanvas::draw_line(double x0, double y0, double x1, double y1, double width, Rgba color,
                            LineCap cap) {
   if (!all_drawable({x0, y0, x1, y1, width})) return;
+  const FillBlock block = block_of(color);
   scan_stroke(x0, y0, x1, y1, width, cap, Clip{width_, 0, height_},
-              [&](int row, int first, int last) { fill_span(row, first, last, color); });
+              [&](int row, int first, int last) { fill_span(row, first, last, block); });
 }
 
 void RgbaCanvas::draw_point(double x, double y, double diameter, Rgba color) {
   if (!all_drawable({x, y, diameter}) || diameter <= 0) return;
+  const FillBlock block = block_of(color);
   scan_disc(x, y, diameter, Clip{width_, 0, height_},
-            [&](int row, int first, int last) { fill_span(row, first, last, color); });
+            [&](int row, int first, int last) { fill_span(row, first, last, block); });
 }
 
 }  // namespace raster

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/raster/run_fill.h"
 #include "platform/raster/spans.h"
 
 namespace raster {
@@ -33,6 +34,15 @@ class RgbaCanvas {
   int height() const { return height_; }
   // Rows from the top, four bytes R, G, B, A per pixel.
   const std::vector<std::uint8_t>& pixels() const { return pixels_; }
+  // The bytes of one row, for operations that work on whole images row by row. The row must lie
+  // on the canvas.
+  std::uint8_t* row(int index) {
+    return pixels_.data() + static_cast<std::size_t>(index) * stride();
+  }
+  const std::uint8_t* row(int index) const {
+    return pixels_.data() + static_cast<std::size_t>(index) * stride();
+  }
+  std::size_t stride() const { return static_cast<std::size_t>(width_) * 4; }
 
   // The pixel's colour; transparent black outside the canvas.
   Rgba pixel(int column, int row) const;
@@ -45,7 +55,8 @@ class RgbaCanvas {
   void draw_point(double x, double y, double diameter, Rgba color);
 
  private:
-  void fill_span(int row, int first, int last, Rgba color);
+  static FillBlock block_of(Rgba color);
+  void fill_span(int row, int first, int last, const FillBlock& block);
 
   int width_;
   int height_;

@@ -1,0 +1,27 @@
+#include "preview/thread_map.h"
+
+#include <algorithm>
+
+namespace preview {
+
+ThreadMap build_thread_map(const embroidery::Pattern& pattern,
+                           std::span<const int> change_commands) {
+  ThreadMap map;
+  if (!pattern.threadlist.empty()) {
+    map.threads_.reserve(pattern.threadlist.size());
+    for (const embroidery::PatternThread& thread : pattern.threadlist) {
+      map.threads_.push_back(thread.is_empty() ? nullptr : &thread);
+    }
+    map.size_ = map.threads_.size();
+    return map;
+  }
+  const auto changes = std::count_if(
+      pattern.stitches.begin(), pattern.stitches.end(), [&](const embroidery::Stitch& stitch) {
+        return std::find(change_commands.begin(), change_commands.end(), stitch.command) !=
+               change_commands.end();
+      });
+  map.size_ = static_cast<std::size_t>(changes) + 1;
+  return map;
+}
+
+}  // namespace preview
