@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <vector>
 
 namespace analysis {
 
@@ -13,6 +14,15 @@ class CommandSet {
   }
 
   bool contains(int command) const { return (bits_ & bit(command)) != 0; }
+
+  // The commands of the set, smallest code first.
+  std::vector<int> commands() const {
+    std::vector<int> members;
+    for (int command = 0; command < 64; ++command) {
+      if (contains(command)) members.push_back(command);
+    }
+    return members;
+  }
 
  private:
   static std::uint64_t bit(int command) {

@@ -33,7 +33,9 @@ PDFGenerator::PDFGenerator(std::string layout, bool include_color_charts,
       logo_path(logo_path.value_or("")),
       machine_speed_spm(valid_machine_speed(machine_speed_spm)),
       bobbin_thread_ratio(valid_bobbin_ratio(bobbin_ratio)),
-      include_summary_page(include_summary_page) {}
+      include_summary_page(include_summary_page) {
+  _setup_custom_styles();
+}
 
 analysis::SharedPattern PDFGenerator::_get_pattern(const std::string& file_path) {
   return _pattern_cache.get(file_path);
@@ -51,14 +53,4 @@ std::optional<std::string> PDFGenerator::_resolve_note_for_file(
   };
   if (auto note = lookup(file_path)) return note;
   return lookup(formats::last_path_component(file_path));
-}
-
-bool PDFGenerator::generate_pdf(const std::vector<std::string>& /*files*/,
-                                const std::optional<std::string>& /*output_path*/,
-                                bool separate_files, const ProgressCallback& /*progress_callback*/,
-                                const NotesMap& notes_map) {
-  this->notes_map = notes_map;
-  _separate_mode = separate_files;
-  // Spec sheets are not built yet: report the job as not done rather than claim success.
-  return false;
 }

@@ -16,8 +16,16 @@
 #include "analysis/pattern_cache.h"
 #include "analysis/pattern_metrics.h"
 #include "formats/progress.h"
+#include "platform/pdf/canvas.h"
+#include "platform/pdf/document_template.h"
+#include "platform/pdf/flowable.h"
+#include "platform/pdf/image_reader.h"
+#include "platform/pdf/paragraph_style.h"
 
 using NotesMap = std::vector<std::pair<std::string, std::string>>;  // in document order
+
+// A design path with its details, in the order of the document.
+using DesignEntry = std::pair<std::string, analysis::DesignDetails>;
 
 class PDFGenerator {
  public:
@@ -63,7 +71,38 @@ class PDFGenerator {
   // None when the design cannot be analysed (the reason goes to standard error).
   std::optional<analysis::DesignDetails> _get_embroidery_details(const std::string& file_path);
 
+  // --- preview ----------------------------------------------------------------------------------
+  // The JPEG preview at `width` points, or none (no design, no extent, or a failure, which is
+  // written to standard error with a trace).
+  std::optional<analysis::JpegBytes> _create_preview_image(const std::string& file_path,
+                                                           double width, bool schematic = false);
+  // The preview's width in points for the current layout and page geometry.
+  double _preview_target_width() const;
+
+  // --- pages ------------------------------------------------------------------------------------
+  void _setup_custom_styles();
+  // Fixes the page size, margins and usable width for the layout setting.
+  void _set_page_geometry();
+  void _prepare_logo();
+  void _draw_header(pdf::Canvas& canvas, const pdf::DocumentTemplate& document) const;
+  bool _is_landscape() const { return layout == "landscape"; }
+  pdf::FlowableList _build_design_section(const std::string& file_path,
+                                          const analysis::DesignDetails& details);
+  pdf::FlowableList _build_summary_section(const std::vector<DesignEntry>& entries) const;
+  pdf::FlowableList _build_summary_only_content(const std::vector<std::string>& files);
+
+  // --- documents
+  // ----------------------------------------------------------------------------------
+  pdf::FlowableList _build_pdf_content(const std::vector<std::string>& files);
+  // Builds one document from the content at `path`, with the page header on every page.
+  void _build_document(const std::string& path, pdf::FlowableList content) const;
+
   // --- run state ----------------------------------------------------------------------------
+  pdf::StyleSheet styles;
+  pdf::PageSize _page_size;
+  pdf::Margins _margins;
+  double _usable_width = 0;
+  std::optional<pdf::ImageReader> _logo_reader;
   NotesMap notes_map;
   bool _separate_mode = false;
   // The commands after which the next thread is sewn.

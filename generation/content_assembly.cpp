@@ -1,0 +1,103 @@
+// The content of one spec-sheet document: a section per readable design, in input order, with
+// the previews of all designs rendered ahead on a pool of workers, and the run sheet summary at
+// the end of a combined document of several designs.
+#include <cctype>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "analysis/pdf_generator.h"
+#include "platform/threads/worker_pool.h"
+
+namespace {
+
+constexpr const char* kVp3Message =
+    "Previews are not currently supported for VP3 files. We apologize for any inconvenience.";
+
+// From this many designs on, previews were meant to run in worker processes, which only pays
+// where an interpreter lock keeps threads from running at once. Native threads already run in
+// parallel and share the pattern cache without copies, while processes would add start-up and
+// copying cost and fork hazards; so both sides of the threshold use the same thread pool, and
+// the threshold is kept only to say where nothing changes.
+[[maybe_unused]] constexpr std::size_t kProcessPoolThreshold = 50;
+
+struct PreviewResult {
+  std::string path;
+  std::optional<analysis::JpegBytes> preview;
+  std::optional<std::string> message;
+};
+
+std::string upper(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// A design whose colours sew no measured thread is drawn as a schematic.
+bool wants_schematic(const analysis::DesignDetails& details) {
+  for (const analysis::ColorEntry& color : details.colors) {
+    if (color.thread_length_mm != 0) return false;
+  }
+  return true;
+}
+
+PreviewResult compute_preview(PDFGenerator& generator, const DesignEntry& entry) {
+  const auto& [path, details] = entry;
+  if (upper(details.format) == "VP3") return {path, std::nullopt, kVp3Message};
+  return {path,
+          generator._create_preview_image(path, generator._preview_target_width(),
+                                          wants_schematic(details)),
+          std::nullopt};
+}
+
+// Stores each result on the first record of its path, in the order of the collected list. A
+// failure of the pool or of a task ends the storing there, silently: the records without a
+// preview get theirs rendered when their sections are composed.
+void precompute_previews(PDFGenerator& generator, std::vector<DesignEntry>& collected) {
+  if (collected.empty()) return;
+  std::vector<std::optional<platform::WorkerPool<PreviewResult>::Completion>> outcomes(
+      collected.size());
+  try {
+    platform::WorkerPool<PreviewResult> pool(std::min(platform::worker_count(), collected.size()));
+    for (const DesignEntry& entry : collected) {
+      pool.submit([&generator, &entry] { return compute_preview(generator, entry); });
+    }
+    while (auto completion = pool.next_completed())
+      outcomes[completion->index] = std::move(completion);
+  } catch (const std::exception&) {
+  }
+  for (auto& outcome : outcomes) {
+    if (!outcome || !outcome->result) return;
+    PreviewResult& result = *outcome->result;
+    for (auto& [path, details] : collected) {
+      if (path != result.path) continue;
+      details.preview_image_bytes = std::move(result.preview);
+      if (result.message && !result.message->empty()) details.image_alt_message = result.message;
+      break;
+    }
+  }
+}
+
+void append(pdf::FlowableList& content, pdf::FlowableList elements) {
+  for (auto& element : elements) content.push_back(std::move(element));
+}
+
+}  // namespace
+
+pdf::FlowableList PDFGenerator::_build_pdf_content(const std::vector<std::string>& files) {
+  std::vector<DesignEntry> collected;
+  for (const std::string& path : files) {
+    std::optional<analysis::DesignDetails> details = _get_embroidery_details(path);
+    if (!details) continue;
+    if (auto note = _resolve_note_for_file(path); note && !note->empty())
+      details->note = std::move(note);
+    collected.emplace_back(path, std::move(*details));
+  }
+  precompute_previews(*this, collected);
+  pdf::FlowableList content;
+  for (const auto& [path, details] : collected)
+    append(content, _build_design_section(path, details));
+  if (include_summary_page && !_separate_mode && collected.size() > 1) {
+    append(content, _build_summary_section(collected));
+  }
+  return content;
+}

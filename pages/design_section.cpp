@@ -1,0 +1,109 @@
+// One design's part of a spec sheet: the heading, the information list beside the preview, the
+// footnote, the user's note and the colour section, ending with a page break.
+#include <memory>
+
+#include "analysis/pdf_generator.h"
+#include "pages/color_chart.h"
+#include "pages/information_list.h"
+#include "pages/page_styles.h"
+#include "pages/side_by_side_layout.h"
+#include "platform/pdf/paragraph.h"
+#include "platform/pdf/paragraph_markup.h"
+
+using analysis::DesignDetails;
+
+namespace {
+
+constexpr const char* kVp3Message =
+    "Previews are not currently supported for VP3 files. We apologize for any inconvenience.";
+constexpr const char* kSimulatedFootnote =
+    "*Preview is simulated; stitch rendering, thread usage, and timing are approximate.";
+
+std::string upper(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
+bool lacks_color_information(const std::string& format) {
+  return format == "DST" || format == "SVG" || format == "GCODE";
+}
+
+// Line feeds of a note become line breaks once the rest is escaped.
+std::string note_markup(const std::string& note) {
+  std::string markup;
+  for (const char c : pdf::escape_markup(note)) {
+    if (c == '\n') {
+      markup += "<br/>";
+    } else {
+      markup += c;
+    }
+  }
+  return markup;
+}
+
+bool is_schematic(const DesignDetails& details) {
+  for (const analysis::ColorEntry& color : details.colors) {
+    if (color.thread_length_mm != 0) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+pdf::FlowableList PDFGenerator::_build_design_section(const std::string& file_path,
+                                                      const DesignDetails& details) {
+  const std::string format = upper(details.format);
+  const auto body = styles.get(std::string(pages::kBodyStyle));
+  pdf::FlowableList section;
+  section.push_back(
+      std::make_unique<pdf::Paragraph>("<b>File: " + pdf::escape_markup(details.filename) + "</b>",
+                                       *styles.get(std::string(pages::kHeadingStyle))));
+  section.push_back(std::make_unique<pdf::Spacer>(6));
+
+  std::optional<std::string> alternative = details.image_alt_message;
+  std::optional<analysis::JpegBytes> preview;
+  if (details.preview_image_bytes) {
+    preview = *details.preview_image_bytes;
+  } else if (format == "VP3") {
+    alternative = kVp3Message;
+  } else {
+    preview = _create_preview_image(file_path, _preview_target_width(), is_schematic(details));
+  }
+  section.push_back(std::make_unique<pages::SideBySideLayout>(
+      pages::information_list(details, machine_speed_spm, bobbin_thread_ratio), _usable_width,
+      alternative, preview));
+  section.push_back(std::make_unique<pdf::Spacer>(10));
+
+  const pdf::ParagraphStyle footnote = pages::footnote_style(styles);
+  section.push_back(std::make_unique<pdf::Paragraph>(
+      lacks_color_information(format)
+          ? "*No colour details available in " + pdf::escape_markup(format) + "."
+          : kSimulatedFootnote,
+      footnote));
+  if (details.note && !details.note->empty()) {
+    section.push_back(std::make_unique<pdf::Spacer>(6));
+    section.push_back(
+        std::make_unique<pdf::Paragraph>("<b>Notes:</b><br/>" + note_markup(*details.note), *body));
+  }
+
+  std::unique_ptr<pdf::Flowable> colour_section;
+  if (include_color_charts && !details.colors.empty() && !lacks_color_information(format) &&
+      format != "VP3") {
+    colour_section = pages::color_chart(details.colors, _usable_width, *body);
+  } else if (lacks_color_information(format)) {
+    colour_section = std::make_unique<pdf::Paragraph>(
+        "<b>No colour details available in " + pdf::escape_markup(format) + ".</b>", *body);
+  } else if (!include_color_charts) {
+    colour_section = std::make_unique<pdf::Paragraph>("Color chart disabled in settings.", *body);
+  } else {
+    colour_section = std::make_unique<pdf::Paragraph>("No color information available.", *body);
+  }
+  if (_is_landscape()) {
+    section.push_back(std::make_unique<pdf::PageBreak>());
+  } else {
+    section.push_back(std::make_unique<pdf::Spacer>(14));
+  }
+  section.push_back(std::move(colour_section));
+  section.push_back(std::make_unique<pdf::PageBreak>());
+  return section;
+}

@@ -1,0 +1,38 @@
+// The header drawn at the start of every page: the copyright line at the top left and the logo
+// in a 50-point box at the top right.
+#include <ctime>
+#include <string>
+
+#include "analysis/pdf_generator.h"
+
+namespace {
+
+constexpr double kCopyrightFontSize = 8;
+constexpr double kCopyrightBelowTop = 20;
+constexpr double kLogoBox = 50;
+constexpr double kLogoBoxBelowTop = 60;  // the box's bottom; its top is 10 pt below the page's
+
+int current_local_year() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return local.tm_year + 1900;
+}
+
+}  // namespace
+
+void PDFGenerator::_draw_header(pdf::Canvas& canvas, const pdf::DocumentTemplate& document) const {
+  canvas.save_state();
+  const double page_width = document.page_size().width;
+  const double page_height = document.page_size().height;
+  if (!copyright_message.empty()) {
+    canvas.set_font(pdf::StandardFont::helvetica, kCopyrightFontSize);
+    canvas.draw_string(document.left_margin(), page_height - kCopyrightBelowTop,
+                       "\u00a9 " + copyright_message + " " + std::to_string(current_local_year()));
+  }
+  if (_logo_reader) {
+    canvas.draw_image(*_logo_reader, page_width - document.right_margin() - kLogoBox,
+                      page_height - kLogoBoxBelowTop, kLogoBox, kLogoBox);
+  }
+  canvas.restore_state();
+}

@@ -1,0 +1,17 @@
+#pragma once
+// Names of the spec sheets' paragraph styles, and the footnote style a design section makes.
+
+#include <string_view>
+
+#include "platform/pdf/paragraph_style.h"
+
+namespace pages {
+
+inline constexpr std::string_view kHeadingStyle = "CustomHeading";
+inline constexpr std::string_view kBodyStyle = "CustomBody";
+inline constexpr std::string_view kFootnoteStyle = "Footnote";
+
+// Italic 8 on 10, derived from the sample sheet's italic body style.
+pdf::ParagraphStyle footnote_style(const pdf::StyleSheet& styles);
+
+}  // namespace pages

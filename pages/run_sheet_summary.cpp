@@ -1,0 +1,65 @@
+// The run sheet summary that closes a combined spec sheet: one table row per design, in the
+// order of the document.
+#include <memory>
+
+#include "analysis/number_text.h"
+#include "analysis/pdf_generator.h"
+#include "pages/page_styles.h"
+#include "platform/pdf/paragraph.h"
+#include "platform/pdf/paragraph_markup.h"
+#include "platform/pdf/table.h"
+
+namespace {
+
+constexpr double kColumnShares[] = {0.28, 0.10, 0.14, 0.10, 0.14, 0.12, 0.12};
+constexpr double kGridWidth = 0.5;
+constexpr const char* kClosingNote =
+    "<i>Thread usage and runtime values are approximate estimates based on the configured machine "
+    "speed.</i>";
+
+}  // namespace
+
+pdf::FlowableList PDFGenerator::_build_summary_section(
+    const std::vector<DesignEntry>& entries) const {
+  const auto body = styles.get(std::string(pages::kBodyStyle));
+  std::vector<pdf::TableRow> rows;
+  rows.push_back({"Design", "Format", "Size (mm)", "Colors", "Stitches", "Thread (m)", "Run Time"});
+  for (const auto& [path, details] : entries) {
+    rows.push_back({std::make_shared<pdf::Paragraph>(pdf::escape_markup(details.filename), *body),
+                    details.format,
+                    analysis::fixed_decimals(details.width, 1) + " x " +
+                        analysis::fixed_decimals(details.height, 1),
+                    std::to_string(details.color_count),
+                    analysis::with_thousands_separators(details.stitch_count),
+                    details.thread_usage_display.top, details.estimated_runtime_display});
+  }
+  std::vector<double> widths;
+  for (const double share : kColumnShares) widths.push_back(_usable_width * share);
+  pdf::TableStyle style;
+  style.font({0, 0}, {-1, -1}, "Helvetica")
+      .font_size({0, 0}, {-1, -1}, 10)
+      .background({0, 0}, {-1, 0}, pdf::kLightGrey)
+      .grid({0, 0}, {-1, -1}, kGridWidth, pdf::kBlack)
+      .vertical_alignment({0, 0}, {-1, -1}, pdf::VerticalAlignment::middle);
+
+  pdf::FlowableList section;
+  section.push_back(std::make_unique<pdf::Paragraph>(
+      "<b>Run Sheet Summary</b>", *styles.get(std::string(pages::kHeadingStyle))));
+  section.push_back(std::make_unique<pdf::Spacer>(10));
+  section.push_back(std::make_unique<pdf::Table>(std::move(rows), std::move(widths), style));
+  section.push_back(std::make_unique<pdf::Spacer>(8));
+  section.push_back(std::make_unique<pdf::Paragraph>(kClosingNote, *body));
+  section.push_back(std::make_unique<pdf::PageBreak>());
+  return section;
+}
+
+// Analyses the designs without rendering any preview; designs that cannot be read are left out.
+pdf::FlowableList PDFGenerator::_build_summary_only_content(const std::vector<std::string>& files) {
+  std::vector<DesignEntry> entries;
+  for (const std::string& path : files) {
+    if (auto details = _get_embroidery_details(path))
+      entries.emplace_back(path, std::move(*details));
+  }
+  if (entries.empty()) return {};
+  return _build_summary_section(entries);
+}
