@@ -58,7 +58,8 @@ class InbStreamReader {
           pattern_.add(x_, y_, COLOR_CHANGE);
           if (dx != 0 || dy != 0) move(dx, dy, JUMP);
           break;
-        default:  // the end code, or one not understood: stop rather than misplace what follows
+        case kEnd:
+        default:  // a code not understood: stop rather than misplace what follows
           return;
       }
     }
