@@ -1,4 +1,3 @@
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -33,8 +32,9 @@ struct CsdHeader {
   }
 };
 
-// Every file is taken for a CSD file by its identifier alone, so the decrypted colour order is
-// the check: fourteen indices into a 16-colour palette do not come out of other data by chance.
+// Any eight bytes make an identifier (an unknown one picks the second key type), so the
+// decrypted colour order is the check: fourteen indices into a 16-colour palette do not come out
+// of other data by chance.
 CsdHeader read_header(ByteCursor& cursor, const csd::Decryptor& decryptor) {
   cursor.seek(kColorsOffset);
   CsdHeader header{decryptor.decrypt(cursor.bytes(kRecordsOffset - kColorsOffset), kColorsOffset)};

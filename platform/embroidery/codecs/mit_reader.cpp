@@ -19,12 +19,11 @@ constexpr int kTenthsPerUnit = 2;  // 0.2 mm per count
 
 constexpr int kEnd = 0x0;
 constexpr int kStartSewing = 0x4;  // `20 00` after every run of jumps: no move, no stitch
+// `40 00` stands before every run of jumps, within one colour as well as between colours: a
+// trim. The files hold no colour changes.
 constexpr int kTrim = 0x8;
 constexpr int kJump = 0xC;
 // 0x7 is the stitch, 0x5 the tie-in stitches after kStartSewing; every other code sews too.
-
-// `40 00` stands before every run of jumps, within one colour as well as between colours, so it
-// is a trim: the files hold no colour changes.
 
 int signed_magnitude(std::uint8_t byte) {
   const int magnitude = (byte & kMagnitude) * kTenthsPerUnit;
