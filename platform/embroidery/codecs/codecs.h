@@ -30,4 +30,16 @@ std::vector<std::uint8_t> write_vp3(const Pattern& pattern);
 std::vector<std::uint8_t> write_svg(const Pattern& pattern);
 std::vector<std::uint8_t> write_png(const Pattern& pattern);
 
+// Formats that are only read: Toyota 10O and 100, CSD, DAT, DSB, EXY, INB, MIT, STC, TAP.
+Pattern read_10o(std::span<const std::uint8_t> data);
+Pattern read_100(std::span<const std::uint8_t> data);
+Pattern read_csd(std::span<const std::uint8_t> data);
+Pattern read_dat(std::span<const std::uint8_t> data);
+Pattern read_dsb(std::span<const std::uint8_t> data);
+Pattern read_exy(std::span<const std::uint8_t> data);
+Pattern read_inb(std::span<const std::uint8_t> data);
+Pattern read_mit(std::span<const std::uint8_t> data);
+Pattern read_stc(std::span<const std::uint8_t> data);
+Pattern read_tap(std::span<const std::uint8_t> data);
+
 }  // namespace embroidery

@@ -132,11 +132,15 @@ Pattern read_dst(std::span<const std::uint8_t> data, const DstReadOptions& optio
 
   Pattern pattern;
   reserve_large(pattern.stitches, cursor.remaining() / kRecordSize + 1);
-  DstBodyReader(cursor.slice(kDstHeaderSize, cursor.remaining()), options, pattern).read();
+  read_dst_records(cursor.slice(kDstHeaderSize, cursor.remaining()), options, pattern);
   pattern.end();
   pattern.threadlist = header.threads;
   if (!header.name.empty()) pattern.metadata["name"] = header.name;
   return pattern;
+}
+
+void read_dst_records(ByteCursor records, const DstReadOptions& options, Pattern& pattern) {
+  DstBodyReader(records, options, pattern).read();
 }
 
 Pattern read_dst(std::span<const std::uint8_t> data) {

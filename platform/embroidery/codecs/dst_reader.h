@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <span>
 
+#include "platform/embroidery/byte_cursor.h"
 #include "platform/embroidery/pattern.h"
 
 namespace embroidery {
@@ -20,5 +21,10 @@ struct DstReadOptions {
 };
 
 Pattern read_dst(std::span<const std::uint8_t> data, const DstReadOptions& options);
+
+// Appends the DST records from the cursor's position to the pattern (without the closing END):
+// up to the end record, the end of the data or a truncated last record. Other formats built on
+// the same records (EXY, TAP) read them here.
+void read_dst_records(ByteCursor records, const DstReadOptions& options, Pattern& pattern);
 
 }  // namespace embroidery

@@ -1,0 +1,101 @@
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/embroidery/byte_cursor.h"
+#include "platform/embroidery/codecs/codecs.h"
+#include "platform/embroidery/format_table.h"
+#include "platform/embroidery/large_buffer.h"
+
+namespace embroidery {
+namespace {
+
+constexpr std::size_t kRecordSize = 4;  // control, a byte always 0, x, y
+constexpr std::uint8_t kCodeMask = 0x1F;
+// The control's top three bits vary between producers and are no signs (those are in the x and
+// y bytes): only the low five bits name the command.
+constexpr std::uint8_t kStitch = 0x01;
+constexpr std::uint8_t kTrim = 0x02;
+constexpr std::uint8_t kJump = 0x03;
+constexpr std::uint8_t kColorChange = 0x04;
+constexpr std::uint8_t kEnd = 0x1F;
+
+constexpr std::uint8_t kSignBit = 0x80;
+constexpr std::uint8_t kMagnitude = 0x7F;
+
+// Sign and magnitude: 0x92 is -18, 0x80 is zero.
+int sign_magnitude(std::uint8_t byte) {
+  const int magnitude = byte & kMagnitude;
+  return (byte & kSignBit) != 0 ? -magnitude : magnitude;
+}
+
+class Toyota100Reader {
+ public:
+  Toyota100Reader(ByteCursor cursor, Pattern& pattern) : cursor_(cursor), pattern_(pattern) {}
+
+  void read() {
+    bool first = true;
+    while (cursor_.has(kRecordSize)) {
+      const std::uint8_t code = cursor_.u8() & kCodeMask;
+      cursor_.skip(1);
+      const int dx = sign_magnitude(cursor_.u8());
+      const int dy = -sign_magnitude(cursor_.u8());  // the file's y grows upward
+      if (code == kEnd) break;
+      if (!record(code, dx, dy)) {
+        if (first) throw DesignReadError("not a 100 file: the first record is not a 100 record");
+        break;  // an unknown code: stop rather than misplace what follows
+      }
+      first = false;
+    }
+  }
+
+ private:
+  bool record(std::uint8_t code, int dx, int dy) {
+    switch (code) {
+      case kStitch:
+        move(dx, dy, STITCH);
+        return true;
+      case kJump:
+        move(dx, dy, JUMP);
+        return true;
+      case kTrim:
+        command(TRIM, dx, dy);
+        return true;
+      case kColorChange:
+        command(COLOR_CHANGE, dx, dy);
+        return true;
+      default:
+        return false;
+    }
+  }
+
+  // Command records carry no move in known files; one that does moves without sewing.
+  void command(int code, int dx, int dy) {
+    pattern_.add(x_, y_, code);
+    if (dx != 0 || dy != 0) move(dx, dy, JUMP);
+  }
+
+  void move(int dx, int dy, int code) {
+    x_ += dx;
+    y_ += dy;
+    pattern_.add(x_, y_, code);
+  }
+
+  ByteCursor cursor_;
+  Pattern& pattern_;
+  int x_ = 0;
+  int y_ = 0;
+};
+
+}  // namespace
+
+// Headerless 4-byte Toyota records without colours. An empty file is an empty design.
+Pattern read_100(std::span<const std::uint8_t> data) {
+  ByteCursor cursor(data);
+  Pattern pattern;
+  reserve_large(pattern.stitches, cursor.remaining() / kRecordSize + 1);
+  Toyota100Reader(cursor, pattern).read();
+  pattern.end();
+  return pattern;
+}
+
+}  // namespace embroidery

@@ -1,0 +1,123 @@
+#include "platform/embroidery/codecs/barudan_stream.h"
+
+#include <optional>
+
+#include "platform/embroidery/codecs/barudan_record.h"
+
+namespace embroidery {
+namespace {
+
+using namespace barudan;
+
+// Needle commands select threads: the first one before any stitch only picks the first thread,
+// and a change that no stitch follows opens no block (one producer selects needle 1 after the
+// last stitch and then only jumps home).
+class BarudanStreamReader {
+ public:
+  BarudanStreamReader(ByteCursor cursor, const BarudanReadOptions& options, Pattern& pattern)
+      : cursor_(cursor), options_(options), pattern_(pattern) {}
+
+  BarudanStream read() {
+    while (cursor_.has(kRecordSize)) {
+      const std::uint8_t control = cursor_.u8();
+      const std::uint8_t y_magnitude = cursor_.u8();
+      const std::uint8_t x_magnitude = cursor_.u8();
+      const std::uint8_t code = control & kCodeMask;
+      // A record without bit 7 starts the trailer machines append; past the end code there is
+      // nothing this reader knows.
+      if ((control & kRecordBit) == 0 || code > kEnd) {
+        if (first_record_) return BarudanStream::NotBarudan;
+        break;
+      }
+      first_record_ = false;
+      if (code == kEnd) break;
+      const int dx = (control & kNegativeX) != 0 ? -x_magnitude : x_magnitude;
+      const int dy = (control & kNegativeY) != 0 ? -y_magnitude : y_magnitude;
+      record(code, dx, dy);
+    }
+    drop_change_without_stitches();
+    return BarudanStream::Read;
+  }
+
+ private:
+  void record(std::uint8_t code, int dx, int dy) {
+    const bool moves = dx != 0 || dy != 0;
+    switch (code) {
+      case kStitch:
+        stitch(dx, dy);
+        break;
+      case kJump:
+        move(dx, dy, JUMP);
+        break;
+      case kFastStitch:
+      case kSlowStitch:
+        // The model keeps no speed; the record only sews when it moves.
+        if (moves) stitch(dx, dy);
+        break;
+      case kFastJump:
+      case kSlowJump:
+        if (moves) move(dx, dy, JUMP);
+        break;
+      case kTopTrim:
+      case kBobbinTrim:
+        pattern_.add(x_, y_, TRIM);
+        if (moves) move(dx, dy, JUMP);
+        break;
+      default:  // C00 stop or C01...C15 needle
+        change(code);
+        if (moves) move(dx, dy, JUMP);
+        break;
+    }
+  }
+
+  void stitch(int dx, int dy) {
+    move(dx, dy, STITCH);
+    sewn_ = true;
+    pending_change_.reset();
+  }
+
+  void change(std::uint8_t code) {
+    const bool stop = code == kStop;
+    const int needle = stop ? current_needle_ : code - kStop;
+    if (!sewn_ || pending_change_) {
+      // Nothing sewn since the last change: this one only decides which thread comes next.
+      current_needle_ = needle;
+      return;
+    }
+    if (!stop && needle == current_needle_ && !options_.same_needle_changes_thread) return;
+    current_needle_ = needle;
+    pending_change_ = pattern_.stitches.size();
+    pattern_.add(x_, y_, stop ? STOP : NEEDLE_SET);
+  }
+
+  void drop_change_without_stitches() {
+    if (pending_change_)
+      pattern_.stitches.erase(pattern_.stitches.begin() +
+                              static_cast<std::ptrdiff_t>(*pending_change_));
+  }
+
+  void move(int dx, int dy, int command) {
+    x_ += dx;
+    y_ -= dy;  // the sign bits are for the file's y-up sense
+    pattern_.add(x_, y_, command);
+  }
+
+  ByteCursor cursor_;
+  const BarudanReadOptions& options_;
+  Pattern& pattern_;
+  int x_ = 0;
+  int y_ = 0;
+  bool first_record_ = true;
+  bool sewn_ = false;
+  int current_needle_ = 1;                     // needle 1 is implied when a file selects none
+  std::optional<std::size_t> pending_change_;  // a change record no stitch has followed yet
+};
+
+}  // namespace
+
+BarudanStream read_barudan_records(ByteCursor cursor, const BarudanReadOptions& options,
+                                   Pattern& pattern) {
+  return BarudanStreamReader(cursor, options, pattern).read();
+}
+
+}  // namespace embroidery

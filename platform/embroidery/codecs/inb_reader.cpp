@@ -1,0 +1,96 @@
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "platform/embroidery/byte_cursor.h"
+#include "platform/embroidery/codecs/codecs.h"
+#include "platform/embroidery/format_table.h"
+#include "platform/embroidery/large_buffer.h"
+
+namespace embroidery {
+namespace {
+
+// Name, counts and extents in the first few hundred bytes, zeros to 8 KiB. The record count and
+// extents are advisory and not used.
+constexpr std::size_t kHeaderSize = 0x2000;
+constexpr std::size_t kNameLength = 8;
+constexpr std::size_t kRecordSize = 3;  // |dx|, |dy|, control
+
+// The control holds sign bits in complementary pairs (x positive 0x80 / negative 0x40, y up
+// 0x10 / down 0x20); one of each pair suffices.
+constexpr std::uint8_t kNegativeX = 0x40;
+constexpr std::uint8_t kDownwardY = 0x20;
+constexpr std::uint8_t kCodeMask = 0x0F;
+constexpr std::uint8_t kStitch = 0x0;
+constexpr std::uint8_t kColorChange = 0x1;
+constexpr std::uint8_t kJump = 0x2;
+constexpr std::uint8_t kEnd = 0x4;  // seen as 0x04 and 0x94: only the low bits count
+
+std::string design_name(ByteCursor header) {
+  std::string name;
+  for (const std::uint8_t byte : header.bytes(kNameLength)) {
+    if (byte < 0x20 || byte > 0x7E) break;
+    name.push_back(static_cast<char>(byte));
+  }
+  name.erase(name.find_last_not_of(' ') + 1);
+  return name;
+}
+
+class InbStreamReader {
+ public:
+  InbStreamReader(ByteCursor cursor, Pattern& pattern) : cursor_(cursor), pattern_(pattern) {}
+
+  void read() {
+    while (cursor_.has(kRecordSize)) {
+      const std::uint8_t x_magnitude = cursor_.u8();
+      const std::uint8_t y_magnitude = cursor_.u8();
+      const std::uint8_t control = cursor_.u8();
+      const int dx = (control & kNegativeX) != 0 ? -x_magnitude : x_magnitude;
+      const int dy = (control & kDownwardY) != 0 ? y_magnitude : -y_magnitude;
+      switch (control & kCodeMask) {
+        case kStitch:
+          move(dx, dy, STITCH);
+          break;
+        case kJump:
+          move(dx, dy, JUMP);
+          break;
+        case kColorChange:
+          pattern_.add(x_, y_, COLOR_CHANGE);
+          if (dx != 0 || dy != 0) move(dx, dy, JUMP);
+          break;
+        case kEnd:
+        default:  // a code not understood: stop rather than misplace what follows
+          return;
+      }
+    }
+  }
+
+ private:
+  void move(int dx, int dy, int command) {
+    x_ += dx;
+    y_ += dy;
+    pattern_.add(x_, y_, command);
+  }
+
+  ByteCursor cursor_;
+  Pattern& pattern_;
+  int x_ = 0;
+  int y_ = 0;
+};
+
+}  // namespace
+
+Pattern read_inb(std::span<const std::uint8_t> data) {
+  ByteCursor cursor(data);
+  if (!cursor.has(kHeaderSize + kRecordSize))
+    throw DesignReadError("INB file ends before its first record, after an 8 KiB header");
+  Pattern pattern;
+  reserve_large(pattern.stitches, (data.size() - kHeaderSize) / kRecordSize + 1);
+  InbStreamReader(cursor.slice(kHeaderSize, data.size() - kHeaderSize), pattern).read();
+  pattern.end();
+  const std::string name = design_name(cursor.slice(0, kNameLength));
+  if (!name.empty()) pattern.metadata["name"] = name;
+  return pattern;
+}
+
+}  // namespace embroidery

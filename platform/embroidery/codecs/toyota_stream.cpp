@@ -1,0 +1,101 @@
+#include "platform/embroidery/codecs/toyota_stream.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace embroidery {
+namespace {
+
+constexpr std::size_t kRecordSize = 3;
+
+constexpr std::uint8_t kNegativeY = 0x40;  // in the file's y-up sense
+constexpr std::uint8_t kNegativeX = 0x20;
+// A move is told by bit 7 and the low five bits; bits 6 and 5 are its signs.
+constexpr std::uint8_t kMoveMask = 0x9F;
+constexpr std::uint8_t kStitch = 0x80;
+constexpr std::uint8_t kJump = 0x90;
+// Commands are whole bytes. Matching them exactly matters for the start marker: a test on
+// single bits would take it for a colour change and shift every colour by one.
+constexpr std::uint8_t kTrim = 0x81;
+constexpr std::uint8_t kStop = 0x82;
+constexpr std::uint8_t kColorChange = 0x85;
+constexpr std::uint8_t kEnd = 0x87;
+constexpr std::uint8_t kStartMarker = 0x8A;
+
+class ToyotaStreamReader {
+ public:
+  ToyotaStreamReader(ByteCursor cursor, Pattern& pattern) : cursor_(cursor), pattern_(pattern) {}
+
+  ToyotaStream read() {
+    bool first = true;
+    while (cursor_.has(kRecordSize)) {
+      const std::uint8_t control = cursor_.u8();
+      const std::uint8_t y_magnitude = cursor_.u8();
+      const std::uint8_t x_magnitude = cursor_.u8();
+      if (control == kEnd) break;
+      const int dx = (control & kNegativeX) != 0 ? -x_magnitude : x_magnitude;
+      const int dy = (control & kNegativeY) != 0 ? y_magnitude : -y_magnitude;  // y down
+      if (!record(control, dx, dy)) {
+        // Guessing at an unknown code would misplace everything after it.
+        if (first) return ToyotaStream::NotToyota;
+        break;
+      }
+      first = false;
+    }
+    return ToyotaStream::Read;
+  }
+
+ private:
+  bool record(std::uint8_t control, int dx, int dy) {
+    switch (control & kMoveMask) {
+      case kStitch:
+        move(dx, dy, STITCH);
+        return true;
+      case kJump:
+        move(dx, dy, JUMP);
+        return true;
+      default:
+        break;
+    }
+    switch (control) {
+      case kStartMarker:
+        return true;
+      case kTrim:
+        command(TRIM, dx, dy);
+        return true;
+      case kStop:
+        command(STOP, dx, dy);
+        return true;
+      case kColorChange:
+        command(COLOR_CHANGE, dx, dy);
+        return true;
+      default:
+        return false;
+    }
+  }
+
+  // Command records carry no move in known files; one that does moves without sewing.
+  void command(int code, int dx, int dy) {
+    pattern_.add(x_, y_, code);
+    if (dx != 0 || dy != 0) move(dx, dy, JUMP);
+  }
+
+  void move(int dx, int dy, int code) {
+    x_ += dx;
+    y_ += dy;
+    pattern_.add(x_, y_, code);
+  }
+
+  ByteCursor cursor_;
+  Pattern& pattern_;
+  int x_ = 0;
+  int y_ = 0;
+};
+
+}  // namespace
+
+ToyotaStream read_toyota_records(ByteCursor cursor, Pattern& pattern) {
+  return ToyotaStreamReader(cursor, pattern).read();
+}
+
+}  // namespace embroidery
