@@ -30,4 +30,15 @@ std::vector<std::uint8_t> write_vp3(const Pattern& pattern);
 std::vector<std::uint8_t> write_svg(const Pattern& pattern);
 std::vector<std::uint8_t> write_png(const Pattern& pattern);
 
+// Formats read only.
+Pattern read_bro(std::span<const std::uint8_t> data);
+Pattern read_dsz(std::span<const std::uint8_t> data);
+Pattern read_emd(std::span<const std::uint8_t> data);
+Pattern read_fxy(std::span<const std::uint8_t> data);
+Pattern read_gt(std::span<const std::uint8_t> data);
+Pattern read_ksm(std::span<const std::uint8_t> data);
+Pattern read_max(std::span<const std::uint8_t> data);
+Pattern read_new(std::span<const std::uint8_t> data);
+Pattern read_zxy(std::span<const std::uint8_t> data);
+
 }  // namespace embroidery
