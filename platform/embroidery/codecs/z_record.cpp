@@ -30,6 +30,25 @@ constexpr std::uint8_t kTrim = 0x1B;
 // What producers put after the end code: more 0x91 records, an EOF byte, zero padding.
 constexpr std::uint8_t kEndOfFile = 0x1A;
 
+enum class ZRecordKind {
+  Stitch,
+  Jump,
+  Stop,
+  Needle,
+  Trim,
+  End,
+  // 0x91: the end code of several producers, and needle 7 of the odd series; which one it is
+  // depends on what follows it.
+  EndOrNeedle7,
+  Unknown,
+};
+
+struct ZRecord {
+  int dx = 0;  // in file units, model axes (y down)
+  int dy = 0;
+  ZRecordKind kind = ZRecordKind::Unknown;
+};
+
 ZRecordKind kind_of(std::uint8_t control) {
   if ((control & kRecordBit) == 0) return ZRecordKind::Unknown;
   const std::uint8_t code = control & kCodeMask;
@@ -53,6 +72,18 @@ ZRecordKind kind_of(std::uint8_t control) {
   return ZRecordKind::Unknown;
 }
 
+ZRecord decode_z_record(std::uint8_t first, std::uint8_t second, std::uint8_t control,
+                        bool x_first) {
+  const int x_magnitude = x_first ? first : second;
+  const int y_magnitude = x_first ? second : first;
+  ZRecord record;
+  record.dx = (control & kNegativeX) != 0 ? -x_magnitude : x_magnitude;
+  // The file's y grows upward: its negative is the model's positive.
+  record.dy = (control & kNegativeY) != 0 ? y_magnitude : -y_magnitude;
+  record.kind = kind_of(control);
+  return record;
+}
+
 std::string hex_byte(std::uint8_t value) {
   constexpr char kDigits[] = "0123456789abcdef";
   return {kDigits[value >> 4], kDigits[value & 0x0F]};
@@ -60,7 +91,8 @@ std::string hex_byte(std::uint8_t value) {
 
 // Decodes the records into the pattern. A needle code names a thread: it changes colour only when
 // something was sewn since the start or the last change, so a needle chosen before the first
-// stitch, or twice in a row, opens no empty block.
+// stitch, or twice in a row, opens no empty block (one producer writes some changes as two
+// needle codes in a row where its DST and ZXY files of the design have one change).
 class ZStreamReader {
  public:
   ZStreamReader(ByteCursor records, const ZFileLayout& layout, Pattern& pattern)
@@ -165,20 +197,6 @@ class ZStreamReader {
 };
 
 }  // namespace
-
-ZRecord decode_z_record(std::uint8_t first, std::uint8_t second, std::uint8_t control,
-                        bool x_first) {
-  const int x_magnitude = x_first ? first : second;
-  const int y_magnitude = x_first ? second : first;
-  ZRecord record;
-  record.dx = (control & kNegativeX) != 0 ? -x_magnitude : x_magnitude;
-  // The file's y grows upward: its negative is the model's positive.
-  record.dy = (control & kNegativeY) != 0 ? y_magnitude : -y_magnitude;
-  record.kind = kind_of(control);
-  if (record.kind == ZRecordKind::Needle || record.kind == ZRecordKind::EndOrNeedle7)
-    record.needle = ((control & kCodeMask) - kFirstNeedle) / 2;
-  return record;
-}
 
 Pattern read_z_file(std::span<const std::uint8_t> data, const ZFileLayout& layout) {
   const std::string format(layout.format);

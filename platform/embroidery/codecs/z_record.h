@@ -13,29 +13,6 @@
 
 namespace embroidery {
 
-enum class ZRecordKind {
-  Stitch,
-  Jump,
-  Stop,
-  Needle,
-  Trim,
-  End,
-  // 0x91: the end code of several producers, and needle 7 of the odd series; which one it is
-  // depends on what follows it.
-  EndOrNeedle7,
-  Unknown,
-};
-
-struct ZRecord {
-  int dx = 0;  // in file units, model axes (y down)
-  int dy = 0;
-  ZRecordKind kind = ZRecordKind::Unknown;
-  int needle = 0;  // for Needle and EndOrNeedle7
-};
-
-ZRecord decode_z_record(std::uint8_t first, std::uint8_t second, std::uint8_t control,
-                        bool x_first);
-
 struct ZFileLayout {
   std::string_view format;  // upper case, for messages
   std::size_t data_offset;  // the records follow a header of this many bytes
