@@ -190,8 +190,10 @@ class ZStreamReader {
   ByteCursor cursor_;
   const ZFileLayout& layout_;
   Pattern& pattern_;
-  int x_ = 0;
-  int y_ = 0;
+  // Sums of a few hundred million moves, as a file of the largest accepted size holds, would
+  // overflow an int.
+  std::int64_t x_ = 0;
+  std::int64_t y_ = 0;
   bool sewn_since_change_ = false;
   std::size_t scanned_run_end_ = 0;
 };
