@@ -1,6 +1,7 @@
 #include "platform/embroidery/codecs/max_reader.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/embroidery/byte_cursor.h"
 #include "platform/embroidery/codecs/codecs.h"
@@ -15,6 +16,10 @@ namespace {
 constexpr std::size_t kCountOffset = 0xD5;
 constexpr std::size_t kRecordsOffset = 0xD9;
 constexpr std::size_t kRecordSize = 8;  // s24 x, a flag byte, s24 y, a flag byte
+// Positions are absolute and reach 1.2 km; no hoop is a metre wide. A position beyond a metre
+// from the origin ends the design: taken as read, one 8-byte record would ask every writer for
+// a kilometre of moves.
+constexpr double kLargestCoordinate = 10000;
 
 std::int32_t signed_24(std::uint32_t value) {
   return static_cast<std::int32_t>(value << 8) >> 8;
@@ -36,6 +41,7 @@ Pattern read_max(std::span<const std::uint8_t> data, const MaxReadOptions& optio
     cursor.skip(1);  // flag, zero in every file seen
     const double y = signed_24(cursor.u24le()) * options.unit;
     cursor.skip(1);
+    if (std::abs(x) > kLargestCoordinate || std::abs(y) > kLargestCoordinate) break;
     if (options.quarter_turn) {
       pattern.add(-y, x);
     } else {

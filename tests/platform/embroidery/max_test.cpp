@@ -48,10 +48,9 @@ Bytes max_file(const std::vector<Position>& positions) {
 constexpr MaxReadOptions kAsStored = {.unit = 1.0, .quarter_turn = false};
 
 TEST(MaxReader, ReadsAbsolutePositionsAsStitches) {
-  const Bytes file = max_file({{100, 20}, {-1, 0x7FFFFF, 0xFF}, {-0x800000, -300}});
-  EXPECT_EQ(
-      body(read_max(file, kAsStored)),
-      (std::vector<Point>{{100, 20, STITCH}, {-1, 0x7FFFFF, STITCH}, {-0x800000, -300, STITCH}}));
+  const Bytes file = max_file({{100, 20}, {-1, 9999, 0xFF}, {-9999, -300}});
+  EXPECT_EQ(body(read_max(file, kAsStored)),
+            (std::vector<Point>{{100, 20, STITCH}, {-1, 9999, STITCH}, {-9999, -300, STITCH}}));
 }
 
 // The file's x runs down the design and its y from right to left.
@@ -70,6 +69,13 @@ TEST(MaxReader, ReadsNoMoreRecordsThanTheFileHolds) {
   EXPECT_EQ(body(read_max(max_file({{1, 2}, {3, 4}}, 1), kAsStored)),
             (std::vector<Point>{{1, 2, STITCH}}));
   EXPECT_EQ(body(read_max(max_file({}), kAsStored)), (std::vector<Point>{}));
+}
+
+// No hoop is a metre wide; a record beyond that would ask writers for kilometres of moves.
+TEST(MaxReader, APositionBeyondAMetreEndsTheDesign) {
+  EXPECT_EQ(body(read_max(max_file({{1, 2}, {10000, 0}, {0, -10001}, {3, 4}}), kAsStored)),
+            (std::vector<Point>{{1, 2, STITCH}, {10000, 0, STITCH}}));
+  EXPECT_EQ(body(read_max(max_file({{1, 2}, {-0x800000, 0}, {3, 4}}))).size(), 1u);
 }
 
 TEST(MaxReader, RejectsAFileShorterThanItsHeader) {
