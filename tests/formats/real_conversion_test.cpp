@@ -19,8 +19,10 @@ namespace {
 using embroidery::Pattern;
 using formats::testing::ScratchDirectory;
 
-const std::vector<std::string> kSourceFormats = {"DST", "EXP", "JEF", "PES",  "VP3",
-                                                 "XXX", "U01", "PEC", "GCODE"};
+const std::vector<std::string> kSourceFormats = {
+    "DST", "EXP", "JEF", "PES", "VP3", "XXX", "U01", "PEC", "GCODE",
+    // Formats read only.
+    "DSZ", "FXY", "GT", "NEW", "ZXY", "KSM", "MAX", "BRO", "EMD"};
 const std::vector<std::string> kTargetFormats = {"DST", "EXP", "JEF", "PEC", "PES",  "PNG",
                                                  "SVG", "U01", "VP3", "XXX", "GCODE"};
 // Every target stores positions to a tenth of a millimetre or finer; rounding moves a stitch by

@@ -30,7 +30,7 @@ std::vector<std::uint8_t> write_vp3(const Pattern& pattern);
 std::vector<std::uint8_t> write_svg(const Pattern& pattern);
 std::vector<std::uint8_t> write_png(const Pattern& pattern);
 
-// Formats that are only read: Toyota 10O and 100, CSD, DAT, DSB, EXY, INB, MIT, STC, TAP.
+// Formats that are only read.
 Pattern read_10o(std::span<const std::uint8_t> data);
 Pattern read_100(std::span<const std::uint8_t> data);
 Pattern read_csd(std::span<const std::uint8_t> data);
@@ -41,5 +41,14 @@ Pattern read_inb(std::span<const std::uint8_t> data);
 Pattern read_mit(std::span<const std::uint8_t> data);
 Pattern read_stc(std::span<const std::uint8_t> data);
 Pattern read_tap(std::span<const std::uint8_t> data);
+Pattern read_bro(std::span<const std::uint8_t> data);
+Pattern read_dsz(std::span<const std::uint8_t> data);
+Pattern read_emd(std::span<const std::uint8_t> data);
+Pattern read_fxy(std::span<const std::uint8_t> data);
+Pattern read_gt(std::span<const std::uint8_t> data);
+Pattern read_ksm(std::span<const std::uint8_t> data);
+Pattern read_max(std::span<const std::uint8_t> data);
+Pattern read_new(std::span<const std::uint8_t> data);
+Pattern read_zxy(std::span<const std::uint8_t> data);
 
 }  // namespace embroidery

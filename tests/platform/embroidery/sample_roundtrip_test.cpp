@@ -103,7 +103,9 @@ TEST(FuzzRegressions, EveryInputThatOnceCrashedIsHandled) {
       const auto bytes = read_file_bytes(input.path().string());
       try {
         const Pattern pattern = read_bytes_as(format, bytes);
-        (void)write_bytes_as(format, pattern);
+        // As the fuzz target does: formats we only read are written as DST.
+        const FormatCodec* codec = codec_for_name(format);
+        (void)write_bytes_as(codec != nullptr && codec->write != nullptr ? format : "DST", pattern);
       } catch (const std::runtime_error&) {
         // A clean rejection is the expected outcome for most of these inputs.
       }

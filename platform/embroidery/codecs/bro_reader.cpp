@@ -1,0 +1,126 @@
+#include <algorithm>
+#include <iterator>
+#include <string>
+
+#include "platform/embroidery/byte_cursor.h"
+#include "platform/embroidery/codecs/codecs.h"
+#include "platform/embroidery/format_table.h"
+#include "platform/embroidery/large_buffer.h"
+
+namespace embroidery {
+namespace {
+
+constexpr std::uint8_t kMagic[] = {0x55, 0x01, 0x00};
+constexpr std::size_t kNameOffset = 3;
+constexpr std::size_t kNameLength = 9;  // NUL-terminated, at most 8 characters
+constexpr std::size_t kHeaderSize = 0x100;
+
+// Records: a 2-byte stitch (s8 dx, s8 dy), or the escape 0x80, a sub-code that does not matter,
+// a control byte and, for most controls, a 16-bit move (s16 x, s16 y).
+constexpr std::uint8_t kEscape = 0x80;
+constexpr std::uint8_t kStartMove = 0x00;
+constexpr std::uint8_t kEnd = 0x02;
+constexpr std::uint8_t kLongStitch = 0x03;
+constexpr std::uint8_t kLongMove = 0x7E;
+constexpr std::uint8_t kEndAlternative = 0xE0;
+constexpr std::uint8_t kFirstNeedle = 0xE1;  // needle (control - 0xE0), then the move to the block
+constexpr std::uint8_t kLastNeedle = 0xEF;
+
+std::string design_name(ByteCursor header) {
+  header.seek(kNameOffset);
+  std::string name;
+  for (std::size_t index = 0; index < kNameLength; ++index) {
+    const std::uint8_t byte = header.u8();
+    if (byte == 0) break;
+    if (byte < 0x20 || byte > 0x7E) return {};  // not the text a name would be
+    name.push_back(static_cast<char>(byte));
+  }
+  return name;
+}
+
+// Decodes the records after the header; the file's y grows upward. A needle record with nothing
+// sewn since the start or the last change only picks the thread.
+class BroStreamReader {
+ public:
+  BroStreamReader(ByteCursor records, Pattern& pattern) : cursor_(records), pattern_(pattern) {}
+
+  void read() {
+    while (cursor_.has(2)) {
+      const std::uint8_t first = cursor_.u8();
+      const std::uint8_t second = cursor_.u8();
+      if (first != kEscape) {
+        move(static_cast<std::int8_t>(first), static_cast<std::int8_t>(second), STITCH);
+        sewn_since_change_ = true;
+        continue;
+      }
+      if (!cursor_.has(1)) return;
+      if (!escape(cursor_.u8())) return;
+    }
+  }
+
+ private:
+  // False at the end, at an unknown control and at a move cut off by the end of the data.
+  bool escape(std::uint8_t control) {
+    if (control == kEnd || control == kEndAlternative) return false;
+    const bool needle = control >= kFirstNeedle && control <= kLastNeedle;
+    if (control != kStartMove && control != kLongStitch && control != kLongMove && !needle)
+      return false;
+    if (!cursor_.has(4)) return false;
+    const int x = cursor_.s16le();
+    const int y = cursor_.s16le();
+    if (control == kLongStitch) {
+      // Long stitches of the design are stored here; reading them as moves loses them.
+      move(x, y, STITCH);
+      sewn_since_change_ = true;
+      return true;
+    }
+    if (needle) {
+      if (sewn_since_change_) pattern_.add(x_, y_, NEEDLE_SET);
+      sewn_since_change_ = false;
+      if (x == 0 && y == 0) return true;
+    }
+    // The start move too: its four bytes are a position, not two stitches.
+    move(x, y, JUMP);
+    return true;
+  }
+
+  void move(int dx, int dy, int command) {
+    x_ += dx;
+    y_ -= dy;
+    pattern_.add(x_, y_, command);
+  }
+
+  ByteCursor cursor_;
+  Pattern& pattern_;
+  // Sums of a few hundred million moves, as a file of the largest accepted size holds, would
+  // overflow an int.
+  std::int64_t x_ = 0;
+  std::int64_t y_ = 0;
+  bool sewn_since_change_ = false;
+};
+
+}  // namespace
+
+// Bits & Volts BRO: a 256-byte header, then escape-coded records in tenths of a millimetre up to
+// the end record (a 5-byte trailer follows it). The header's counts and extents are not needed.
+Pattern read_bro(std::span<const std::uint8_t> data) {
+  ByteCursor cursor(data);
+  const auto magic = cursor.bytes(sizeof kMagic);
+  if (!cursor.ok() || !std::equal(magic.begin(), magic.end(), std::begin(kMagic)))
+    throw DesignReadError("not a BRO file: it does not start with 55 01 00");
+  if (!cursor.has(kHeaderSize - sizeof kMagic + 2)) {
+    throw DesignReadError(cursor.has(kHeaderSize - sizeof kMagic)
+                              ? "BRO file ends after its header, before any record"
+                              : "BRO file is shorter than its 256-byte header");
+  }
+  Pattern pattern;
+  const std::string name = design_name(cursor.slice(0, kHeaderSize));
+  if (!name.empty()) pattern.metadata["name"] = name;
+  const ByteCursor records = cursor.slice(kHeaderSize, cursor.size());
+  reserve_large(pattern.stitches, records.remaining() / 2 + 1);
+  BroStreamReader(records, pattern).read();
+  pattern.end();
+  return pattern;
+}
+
+}  // namespace embroidery

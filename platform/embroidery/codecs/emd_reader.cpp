@@ -1,0 +1,105 @@
+#include <algorithm>
+#include <iterator>
+
+#include "platform/embroidery/byte_cursor.h"
+#include "platform/embroidery/codecs/codecs.h"
+#include "platform/embroidery/format_table.h"
+#include "platform/embroidery/large_buffer.h"
+
+namespace embroidery {
+namespace {
+
+constexpr std::uint8_t kMagic[] = {'J', 'E', 'M', 'D', '0', 0x00};
+constexpr std::size_t kHeaderSize = 0x30;  // sizes and counts, none needed to read the design
+
+// Records: a 2-byte stitch (s8 dx, s8 dy), or the escape 0x80 and a control byte; only the jump
+// carries a move, in two more bytes.
+constexpr std::uint8_t kEscape = 0x80;
+constexpr std::uint8_t kJump = 0x80;
+constexpr std::uint8_t kColorChange = 0x2A;
+constexpr std::uint8_t kTrim = 0xAD;
+constexpr std::uint8_t kFinalTrim = 0x90;  // once, before the move home and the end
+constexpr std::uint8_t kMarker = 0x7D;     // first record of every file, meaning unknown
+constexpr std::uint8_t kEnd = 0xFD;
+
+// Decodes the records after the header; the file's y grows upward.
+class EmdStreamReader {
+ public:
+  EmdStreamReader(ByteCursor records, Pattern& pattern) : cursor_(records), pattern_(pattern) {}
+
+  void read() {
+    while (cursor_.has(2)) {
+      const std::uint8_t first = cursor_.u8();
+      const std::uint8_t second = cursor_.u8();
+      if (first != kEscape) {
+        move(static_cast<std::int8_t>(first), static_cast<std::int8_t>(second), STITCH);
+      } else if (!escape(second)) {
+        return;
+      }
+    }
+  }
+
+ private:
+  // False at the end, at an unknown control and at a jump cut off by the end of the data.
+  bool escape(std::uint8_t control) {
+    switch (control) {
+      case kJump: {
+        if (!cursor_.has(2)) return false;
+        const int dx = cursor_.s8();
+        const int dy = cursor_.s8();
+        move(dx, dy, JUMP);
+        return true;
+      }
+      case kColorChange:
+        pattern_.add(x_, y_, COLOR_CHANGE);
+        return true;
+      case kTrim:
+      case kFinalTrim:
+        pattern_.add(x_, y_, TRIM);
+        return true;
+      case kMarker:
+        return true;
+      case kEnd:
+        return false;
+      default:
+        return false;  // unknown: stop rather than guess
+    }
+  }
+
+  void move(int dx, int dy, int command) {
+    x_ += dx;
+    y_ -= dy;
+    pattern_.add(x_, y_, command);
+  }
+
+  ByteCursor cursor_;
+  Pattern& pattern_;
+  // Sums of a few hundred million moves, as a file of the largest accepted size holds, would
+  // overflow an int.
+  std::int64_t x_ = 0;
+  std::int64_t y_ = 0;
+};
+
+}  // namespace
+
+// Elna EMD: a 48-byte header starting "JEMD0", then escape-coded records in tenths of a
+// millimetre. Producers start at a corner of the design; positions are kept as the file has them.
+Pattern read_emd(std::span<const std::uint8_t> data) {
+  ByteCursor cursor(data);
+  const auto magic = cursor.bytes(sizeof kMagic);
+  if (!cursor.ok() || !std::equal(magic.begin(), magic.end(), std::begin(kMagic)))
+    throw DesignReadError("not an EMD file: it does not start with \"JEMD0\"");
+  if (!cursor.has(kHeaderSize - sizeof kMagic + 2)) {
+    throw DesignReadError(cursor.has(kHeaderSize - sizeof kMagic)
+                              ? "EMD file ends after its header, before any record"
+                              : "EMD file is shorter than its 48-byte header");
+  }
+  const ByteCursor records = cursor.slice(kHeaderSize, cursor.size());
+  Pattern pattern;
+  reserve_large(pattern.stitches, records.remaining() / 2 + 1);
+  EmdStreamReader(records, pattern).read();
+  pattern.end();
+  return pattern;
+}
+
+}  // namespace embroidery

@@ -1,0 +1,119 @@
+#include <string>
+
+#include "platform/embroidery/byte_cursor.h"
+#include "platform/embroidery/codecs/codecs.h"
+#include "platform/embroidery/format_table.h"
+#include "platform/embroidery/large_buffer.h"
+
+namespace embroidery {
+namespace {
+
+// One byte, then a big-endian count of the header bytes that follow it; the records come next.
+constexpr std::size_t kHeaderLengthOffset = 1;
+constexpr std::size_t kHeaderLengthEnd = 3;
+constexpr std::size_t kRecordSize = 3;
+
+// Record: control, |dx|, |dy|.
+constexpr std::uint8_t kNegativeX = 0x08;
+constexpr std::uint8_t kNegativeY = 0x04;  // in the file's y-up sense
+constexpr std::uint8_t kSignBits = kNegativeX | kNegativeY;
+
+constexpr std::uint8_t kStitch = 0x00;
+constexpr std::uint8_t kJump = 0x02;
+constexpr std::uint8_t kExtended = 0x20;      // the sub-code is in the |dx| byte
+constexpr std::uint8_t kSelectNeedle = 0x00;  // the needle number is in the |dy| byte
+constexpr std::uint8_t kTrim = 0x02;
+constexpr std::uint8_t kEnd = 0xFF;
+
+std::string hex_byte(std::uint8_t value) {
+  constexpr char kDigits[] = "0123456789abcdef";
+  return {kDigits[value >> 4], kDigits[value & 0x0F]};
+}
+
+// Decodes the records. Every file begins by selecting needle 1; a needle selection changes colour
+// only once something was sewn since the start or the last change.
+class ZxyStreamReader {
+ public:
+  ZxyStreamReader(ByteCursor records, Pattern& pattern) : cursor_(records), pattern_(pattern) {}
+
+  void read() {
+    while (cursor_.has(kRecordSize)) {
+      const bool first_record = cursor_.position() == 0;
+      const std::uint8_t control = cursor_.u8();
+      const std::uint8_t x_magnitude = cursor_.u8();
+      const std::uint8_t y_magnitude = cursor_.u8();
+      const int dx = (control & kNegativeX) != 0 ? -x_magnitude : x_magnitude;
+      const int dy = (control & kNegativeY) != 0 ? y_magnitude : -y_magnitude;
+      const std::uint8_t command = control & ~kSignBits;
+      if (command == kStitch) {
+        move(dx, dy, STITCH);
+        sewn_since_change_ = true;
+      } else if (command == kJump) {
+        move(dx, dy, JUMP);
+      } else if (command != kExtended || !extended(x_magnitude)) {
+        if (first_record) {
+          throw DesignReadError("not a ZXY file: the first record has the unknown control byte " +
+                                hex_byte(control));
+        }
+        return;
+      }
+    }
+  }
+
+ private:
+  // The sub-code decides, whatever the sign bits say: a trim `20 02 00` taken for a needle
+  // selection would become a change to needle 0. The needle's number (in the |dy| byte) has no
+  // place in the model. False at the end code or an unknown sub-code.
+  bool extended(std::uint8_t sub_code) {
+    switch (sub_code) {
+      case kSelectNeedle:
+        if (sewn_since_change_) {
+          pattern_.add(x_, y_, NEEDLE_SET);
+          sewn_since_change_ = false;
+        }
+        return true;
+      case kTrim:
+        pattern_.add(x_, y_, TRIM);
+        return true;
+      case kEnd:
+        return false;
+      default:
+        return false;  // unknown: stop rather than guess
+    }
+  }
+
+  void move(int dx, int dy, int command) {
+    x_ += dx;
+    y_ += dy;
+    pattern_.add(x_, y_, command);
+  }
+
+  ByteCursor cursor_;
+  Pattern& pattern_;
+  // Sums of a few hundred million moves, as a file of the largest accepted size holds, would
+  // overflow an int.
+  std::int64_t x_ = 0;
+  std::int64_t y_ = 0;
+  bool sewn_since_change_ = false;
+};
+
+}  // namespace
+
+// ZSK ZXY: a header whose length is stored after its first byte, then 3-byte records in tenths
+// of a millimetre. The header's name, dates and extents are not needed to read the design.
+Pattern read_zxy(std::span<const std::uint8_t> data) {
+  ByteCursor cursor(data);
+  cursor.seek(kHeaderLengthOffset);
+  const std::size_t records_offset = kHeaderLengthEnd + cursor.u16be();
+  if (!cursor.ok()) throw DesignReadError("ZXY file is too short for its header length");
+  if (cursor.size() < records_offset + kRecordSize)
+    throw DesignReadError("ZXY file ends before the first record its header announces");
+  const ByteCursor records = cursor.slice(records_offset, cursor.size());
+  Pattern pattern;
+  reserve_large(pattern.stitches, records.remaining() / kRecordSize + 1);
+  ZxyStreamReader(records, pattern).read();
+  pattern.end();
+  return pattern;
+}
+
+}  // namespace embroidery
