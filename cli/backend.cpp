@@ -18,6 +18,7 @@
 #include "cli/result_documents.h"
 #include "cli/target_format_list.h"
 #include "formats/batch_processor.h"
+#include "platform/files/owned_files.h"
 
 namespace {
 
@@ -122,6 +123,9 @@ Outcome run_action(const BackendOptions& options) {
 }  // namespace
 
 int run_backend(int argc, const char* const* argv) {
+  // The front-end cancels a job by ending the process: what a write has only begun (its
+  // placeholder and temporary file) goes with it.
+  files::remove_owned_files_on_termination_signals();
   const OptionParser parser = make_backend_option_parser(program_name(argc, argv));
   const std::vector<std::string> arguments(argv + std::min(argc, 1), argv + argc);
   const ParseResult parsed = parser.parse(arguments);

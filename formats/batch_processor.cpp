@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <exception>
-#include <filesystem>
-#include <system_error>
+#include <functional>
 
 #include "formats/output_naming.h"
 #include "formats/path_names.h"
@@ -15,6 +14,8 @@ using embroidery::Pattern;
 using formats::ConversionResult;
 
 constexpr const char* kNoTargetFormats = "No target formats provided.";
+constexpr const char* kPathHoldsNul =
+    "Invalid design path: a path that contains a NUL character cannot name a file";
 
 std::string trimmed_upper(const std::string& text) {
   const auto first =
@@ -69,11 +70,6 @@ bool names_a_plain_file(const std::string& name) {
   return name.find('/') == std::string::npos && name.find('\0') == std::string::npos;
 }
 
-bool name_taken(const std::string& path) {
-  std::error_code error;
-  return std::filesystem::exists(std::filesystem::symlink_status(path, error));
-}
-
 struct OutputName {
   std::string name;  // as the naming pattern made it, with the format's extension
   std::string path;
@@ -84,15 +80,15 @@ struct OutputName {
 // directory, or, when that is taken and overwriting is off, the first free name after the
 // input's own stem.
 OutputName choose_output_name(const formats::FormatDetector& detector,
-                              const std::string& input_path, const std::string& directory,
-                              const std::string& format, const std::string& naming_pattern,
-                              bool overwrite_existing) {
+                              formats::UniqueNameFinder& free_names, const std::string& input_path,
+                              const std::string& directory, const std::string& format,
+                              const std::string& naming_pattern, bool overwrite_existing) {
   const std::string stem = formats::apply_file_naming_pattern(input_path, format, naming_pattern);
   const std::string extension = detector.get_extension_for_format(format);
   OutputName output{stem + extension, formats::join_path(directory, stem + extension)};
   output.inside_directory = names_a_plain_file(output.name);
-  if (output.inside_directory && !overwrite_existing && name_taken(output.path)) {
-    output.path = formats::generate_unique_filename(output.path, input_path, extension);
+  if (output.inside_directory && !overwrite_existing && formats::name_taken(output.path)) {
+    output.path = free_names.find(output.path, input_path, extension);
   }
   return output;
 }
@@ -112,6 +108,19 @@ void record(BatchResults& results, FileOutcome outcome) {
 std::string annotated(const std::string& format, const std::string& message) {
   if (message.empty()) return "[" + format + "]";
   return "[" + format + "] " + message;
+}
+
+// Every task of a design path that holds a NUL fails: the path cannot name a file, and the part
+// before the NUL names another one. Nothing is detected, read or written for it.
+void refuse_every_format(BatchResults& results, const std::string& input_path,
+                         const std::vector<std::string>& formats,
+                         const std::function<void(const std::string&)>& report_task) {
+  const std::string input_name = formats::last_path_component(input_path);
+  for (const std::string& format : formats) {
+    report_task("Converting " + input_name + " -> " + format);
+    record(results,
+           {input_path, std::string(), ConversionResult::ERROR, annotated(format, kPathHoldsNul)});
+  }
 }
 
 }  // namespace
@@ -135,8 +144,16 @@ BatchResults BatchProcessor::process_batch(
   const auto report = [&](long long done, const std::string& message) {
     if (progress_callback) progress_callback(done, total, message);
   };
+  // Many designs of one name (a folder each holding design.pes) land on the same numbered names;
+  // the search for the next free one resumes where the last one stopped.
+  formats::UniqueNameFinder free_names;
 
   for (const std::string& input_path : file_list) {
+    if (input_path.find('\0') != std::string::npos) {
+      refuse_every_format(results, input_path, formats,
+                          [&](const std::string& message) { report(current++, message); });
+      continue;
+    }
     const std::string input_name = formats::last_path_component(input_path);
     const std::string directory =
         output_directory.empty() ? formats::directory_part(input_path) : output_directory;
@@ -152,8 +169,9 @@ BatchResults BatchProcessor::process_batch(
         continue;
       }
 
-      const OutputName output = choose_output_name(format_detector, input_path, directory, format,
-                                                   file_naming_pattern, overwrite_existing);
+      const OutputName output =
+          choose_output_name(format_detector, free_names, input_path, directory, format,
+                             file_naming_pattern, overwrite_existing);
       report(current, "Converting " + input_name + " -> " + format);
       FileOutcome outcome{input_path, output.path, ConversionResult::ERROR, {}};
       if (!output.inside_directory) {
@@ -163,10 +181,13 @@ BatchResults BatchProcessor::process_batch(
         outcome.message = "Failed to read embroidery data from " + input_name;
       } else {
         try {
-          const auto [written, message] =
-              conversion_engine._write_pattern(&*pattern, output.path, format, overwrite_existing);
+          std::string written_path;
+          const auto [written, message] = conversion_engine._write_pattern(
+              &*pattern, output.path, format, overwrite_existing, &written_path);
           outcome.status = written ? ConversionResult::SUCCESS : ConversionResult::ERROR;
           outcome.message = message;
+          // A name taken meanwhile by another writer sends the output to the next free one.
+          if (written) outcome.output_path = written_path;
         } catch (const std::exception& failure) {
           outcome.message = failure.what();
         }

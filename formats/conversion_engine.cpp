@@ -31,6 +31,11 @@ ConversionOutcome ConversionEngine::convert_file(const std::string& input_path,
                                                  const std::optional<std::string>& target_format,
                                                  bool overwrite_existing) {
   const std::string input_name = last_path_component(input_path);
+  // The part of such a path before the NUL names some other file.
+  if (input_path.find('\0') != std::string::npos || output_path.find('\0') != std::string::npos) {
+    return {ConversionResult::ERROR,
+            "Invalid path: a path that contains a NUL character cannot name a file"};
+  }
   try {
     const std::optional<std::string> source_format = format_detector.detect_format(input_path);
     if (!source_format)

@@ -40,10 +40,15 @@ class ConversionEngine {
 
   // Writes `pattern` as `target_format` (upper case) to a temporary file beside the final name
   // and renames it into place. With overwriting off, the final name is first reserved by an
-  // exclusively created empty placeholder ("name (n).ext" when taken). Never throws and leaves
-  // no temporary file behind. Called by the batch as well as by convert_file.
+  // exclusively created empty placeholder ("name (n).ext" when taken). A design without any
+  // needle penetration is refused. Never throws and leaves no temporary file behind; should the
+  // process be ended by a termination signal meanwhile, the placeholder and the temporary file
+  // are removed too. On success `written_path`, when given, receives the path that holds the
+  // output, which differs from `output_path` when the name was taken. Called by the batch as
+  // well as by convert_file.
   WriteOutcome _write_pattern(const embroidery::Pattern* pattern, const std::string& output_path,
-                              const std::string& target_format, bool overwrite_existing) const;
+                              const std::string& target_format, bool overwrite_existing,
+                              std::string* written_path = nullptr) const;
 
   FormatDetector format_detector;
 };

@@ -1,13 +1,16 @@
 #include "formats/output_naming.h"
 
+#include <limits.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cstdint>
 #include <filesystem>
 #include <random>
 #include <system_error>
+#include <utility>
 
 #include "formats/path_names.h"
 
@@ -17,6 +20,10 @@ namespace {
 constexpr std::string_view kOriginalNameToken = "{original_name}";
 constexpr std::string_view kFormatToken = "{format}";
 constexpr std::size_t kUuidBytes = 16;
+// What a directory allows when it cannot tell: the limit of every common Linux file system.
+constexpr std::size_t kUsualLongestName = NAME_MAX;
+// PATH_MAX counts the terminating NUL.
+constexpr std::size_t kLongestPath = PATH_MAX - 1;
 
 void replace_all(std::string& text, std::string_view token, const std::string& value) {
   std::size_t position = 0;
@@ -31,6 +38,21 @@ std::string lower(std::string text) {
   return text;
 }
 
+// How many leading bytes of `name` fit in `room` without cutting a UTF-8 character in two.
+std::size_t whole_characters_within(const std::string& name, std::size_t room) {
+  if (room >= name.size()) return name.size();
+  std::size_t keep = room;
+  while (keep > 0 && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80) --keep;
+  return keep;
+}
+
+}  // namespace
+
+std::size_t longest_name_in(const std::string& directory) {
+  const long limit = ::pathconf(directory.empty() ? "." : directory.c_str(), _PC_NAME_MAX);
+  return limit > 0 ? static_cast<std::size_t>(limit) : kUsualLongestName;
+}
+
 // A dangling symbolic link still occupies its name. A name that cannot be examined at all (too
 // long, in a directory that cannot be searched) counts as free: every candidate would fail the
 // same way, and the write that follows reports the real reason.
@@ -40,8 +62,6 @@ bool name_taken(const std::string& path) {
   if (error) return false;
   return status.type() != std::filesystem::file_type::not_found;
 }
-
-}  // namespace
 
 std::string apply_file_naming_pattern(const std::string& input_path,
                                       const std::string& target_format,
@@ -69,6 +89,22 @@ std::string generate_unique_filename(const std::string& base_path, const std::st
   }
 }
 
+UniqueNameFinder::UniqueNameFinder(TakenTest taken) : taken_(std::move(taken)) {}
+
+std::string UniqueNameFinder::find(const std::string& base_path, const std::string& filename,
+                                   const std::string& extension) {
+  const std::string directory = directory_part(base_path);
+  const std::string stem = split_file_name(filename).stem;
+  // NUL separates the parts: no path holds one.
+  long& n = resume_at_[directory + '\0' + stem + '\0' + extension];
+  for (;; ++n) {
+    std::string candidate = numbered_name(directory, stem, extension, n);
+    // The number found is kept, not the next one: when this name is not used after all, the
+    // next search finds it free again, as a search from the start would.
+    if (!taken_(candidate)) return candidate;
+  }
+}
+
 std::string random_uuid_hex() {
   std::random_device source;
   std::array<std::uint8_t, kUuidBytes> bytes{};
@@ -88,8 +124,19 @@ std::string random_uuid_hex() {
   return text;
 }
 
+std::string temporary_path_for(const std::string& final_path, std::size_t longest_name,
+                               std::size_t longest_path) {
+  const std::string suffix = ".tmp-" + std::to_string(::getpid()) + "-" + random_uuid_hex();
+  const std::string name = last_path_component(final_path);
+  const std::string directory_prefix = final_path.substr(0, final_path.size() - name.size());
+  std::size_t room = longest_name > suffix.size() ? longest_name - suffix.size() : 0;
+  const std::size_t fixed = directory_prefix.size() + suffix.size();
+  room = std::min(room, longest_path > fixed ? longest_path - fixed : 0);
+  return directory_prefix + name.substr(0, whole_characters_within(name, room)) + suffix;
+}
+
 std::string temporary_path_for(const std::string& final_path) {
-  return final_path + ".tmp-" + std::to_string(::getpid()) + "-" + random_uuid_hex();
+  return temporary_path_for(final_path, longest_name_in(directory_part(final_path)), kLongestPath);
 }
 
 }  // namespace formats

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -15,11 +16,13 @@
 #include "formats/output_naming.h"
 #include "formats/path_names.h"
 #include "platform/embroidery/format_table.h"
+#include "platform/files/owned_files.h"
 
 namespace formats {
 namespace {
 
 using embroidery::Pattern;
+using files::OwnedFile;
 
 // How many numbered names ("name (1).dst" ... "name (5000).dst") are tried beside the name
 // itself before giving up on a crowded directory.
@@ -51,42 +54,30 @@ void create_directory_for(const std::string& output_path) {
   if (!directory.empty()) std::filesystem::create_directories(directory);
 }
 
-// The final name the write will take, and whether it was reserved by a placeholder.
-struct FinalName {
-  std::string path;
-  bool placeholder = false;
-  bool all_taken = false;
-};
+// A design without a single needle penetration would be written as an empty file in every
+// format: there is nothing to convert.
+bool has_needle_penetration(const Pattern* pattern) {
+  return pattern != nullptr && std::any_of(pattern->stitches.begin(), pattern->stitches.end(),
+                                           [](const embroidery::Stitch& stitch) {
+                                             return stitch.command == embroidery::STITCH;
+                                           });
+}
 
-FinalName reserve_final_name(const std::string& output_path) {
+// The final name the write will take; `placeholder` holds it when it could be reserved. Empty
+// when the name and all numbered names are taken.
+std::string reserve_final_name(const std::string& output_path, OwnedFile& placeholder) {
   const std::string directory = directory_part(output_path);
   const NameParts parts = split_file_name(output_path);
   for (long n = 0; n <= kMaxNumberedNames; ++n) {
     std::string candidate = numbered_name(directory, parts.stem, parts.extension, n);
-    const int descriptor = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (descriptor >= 0) {
-      ::close(descriptor);
-      return {std::move(candidate), true, false};
-    }
-    if (errno == EEXIST) continue;
+    const int error = placeholder.create(candidate, OwnedFile::Kind::kPlaceholder);
+    if (error == 0) return candidate;
+    if (error == EEXIST) continue;
     // The directory refuses new names (read-only, no permission): pick a free-looking name
     // without reserving it; the write itself will then show whether the directory takes files.
-    return {generate_unique_filename(output_path, output_path, parts.extension), false, false};
+    return generate_unique_filename(output_path, output_path, parts.extension);
   }
-  return {{}, false, true};
-}
-
-// Removes our placeholder unless something else has been put in its place meanwhile: a
-// placeholder is always empty, so a non-empty file there is another writer's output.
-void remove_placeholder(const std::string& path) {
-  struct stat info {};
-  if (::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size == 0) {
-    ::unlink(path.c_str());
-  }
-}
-
-void remove_if_present(const std::string& path) {
-  ::unlink(path.c_str());
+  return {};
 }
 
 // True when a non-empty file exists at `path`; throws when its size cannot be queried.
@@ -120,32 +111,48 @@ std::string written_message(const std::string& final_path) {
 WriteOutcome ConversionEngine::_write_pattern(const Pattern* pattern,
                                               const std::string& output_path,
                                               const std::string& target_format,
-                                              bool overwrite_existing) const {
-  if (pattern == nullptr || pattern->stitches.empty()) return {false, kValidationFailed};
+                                              bool overwrite_existing,
+                                              std::string* written_path) const {
+  if (!has_needle_penetration(pattern)) return {false, kValidationFailed};
 
-  std::string temporary_path;
-  std::string placeholder_path;
+  // Both are recorded for removal should the process be ended by a signal meanwhile.
+  OwnedFile temporary;
+  OwnedFile placeholder;
   const auto clean_up = [&] {
-    if (!temporary_path.empty()) remove_if_present(temporary_path);
-    if (!placeholder_path.empty()) remove_placeholder(placeholder_path);
+    // The temporary name is this call's own, so whatever is there is removed.
+    if (temporary.made()) ::unlink(temporary.path().c_str());
+    temporary.forget();
+    // A placeholder is always empty: a non-empty file there is another writer's output.
+    placeholder.remove_if_unchanged();
+  };
+  const auto written = [&](const std::string& final_path) -> WriteOutcome {
+    if (written_path != nullptr) *written_path = final_path;
+    return {true, written_message(final_path)};
   };
 
   try {
     const PathWriter write = choose_writer(format_detector, target_format);
     create_directory_for(output_path);
 
-    FinalName final_name{output_path};
+    std::string final_path = output_path;
     if (!overwrite_existing) {
-      final_name = reserve_final_name(output_path);
-      if (final_name.all_taken) {
+      final_path = reserve_final_name(output_path, placeholder);
+      if (final_path.empty()) {
         return {false,
                 "Could not allocate unique filename for " + last_path_component(output_path)};
       }
-      if (final_name.placeholder) placeholder_path = final_name.path;
     }
-    const std::string& final_path = final_name.path;
 
-    temporary_path = temporary_path_for(final_path);
+    // No way of writing gives the output a name longer than its directory allows.
+    if (last_path_component(final_path).size() > longest_name_in(directory_part(final_path))) {
+      throw embroidery::DesignWriteError(errno_text(ENAMETOOLONG));
+    }
+    const std::string temporary_path = temporary_path_for(final_path);
+    if (const int error = temporary.create(temporary_path, OwnedFile::Kind::kTemporary)) {
+      throw std::system_error(
+          error, std::generic_category(),
+          "cannot create a temporary file beside " + last_path_component(final_path));
+    }
     write(*pattern, temporary_path, final_path);
 
     if (!holds_data(temporary_path)) {
@@ -155,7 +162,10 @@ WriteOutcome ConversionEngine::_write_pattern(const Pattern* pattern,
     }
 
     if (::rename(temporary_path.c_str(), final_path.c_str()) == 0) {
-      return {true, written_message(final_path)};
+      // The output replaced the placeholder; neither name is this call's to remove any more.
+      temporary.forget();
+      placeholder.forget();
+      return written(final_path);
     }
     const std::string rename_failure = errno_text(errno);
     if (overwrite_existing) {
@@ -166,9 +176,9 @@ WriteOutcome ConversionEngine::_write_pattern(const Pattern* pattern,
     const std::string fallback_path =
         generate_unique_filename(final_path, final_path, split_file_name(final_path).extension);
     if (rename_without_replacing(temporary_path, fallback_path) == 0) {
-      temporary_path.clear();
+      temporary.forget();
       clean_up();
-      return {true, written_message(fallback_path)};
+      return written(fallback_path);
     }
     clean_up();
     return {false,

@@ -1,7 +1,11 @@
 #include "platform/embroidery/format_table.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
@@ -74,6 +78,11 @@ std::vector<FormatCodec> build_table() {
       {"ZHS", {".zhs"}},
       {"ZXY", {".zxy"}, read_zxy},
   };
+}
+
+// "what: the system's reason", e.g. "cannot write the file: No space left on device".
+std::string failure_text(const std::string& what, int error_number) {
+  return what + ": " + std::generic_category().message(error_number);
 }
 
 const FormatCodec& require_codec(std::string_view format) {
@@ -161,6 +170,32 @@ std::vector<std::uint8_t> read_file_bytes(const std::string& path) {
   return bytes;
 }
 
+void write_file_bytes(const std::string& path, std::span<const std::uint8_t> bytes) {
+  if (path.find('\0') != std::string::npos) {
+    throw DesignWriteError("cannot open the file for writing: its name holds a NUL character");
+  }
+  const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (descriptor < 0) {
+    throw DesignWriteError(failure_text("cannot open the file for writing", errno));
+  }
+  std::size_t written = 0;
+  while (written < bytes.size()) {
+    const ::ssize_t count = ::write(descriptor, bytes.data() + written, bytes.size() - written);
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) {
+      // A write that moves nothing without an error cannot go on either: the device is full.
+      const int error = count < 0 ? errno : ENOSPC;
+      ::close(descriptor);
+      throw DesignWriteError(failure_text("cannot write the file", error));
+    }
+    written += static_cast<std::size_t>(count);
+  }
+  // Some file systems report a full disk or a lost connection only when the file is closed.
+  if (::close(descriptor) != 0) {
+    throw DesignWriteError(failure_text("cannot write the file", errno));
+  }
+}
+
 Pattern read_as(std::string_view format, const std::string& path) {
   const std::vector<std::uint8_t> bytes = read_file_bytes(path);
   return read_bytes_as(format, bytes);
@@ -170,11 +205,7 @@ Pattern read_any(const std::string& path) { return read_as(codec_for_path(path).
 
 void write_as(std::string_view format, const Pattern& pattern, const std::string& path) {
   const std::vector<std::uint8_t> bytes = write_bytes_as(format, pattern);
-  std::ofstream output(path, std::ios::binary | std::ios::trunc);
-  if (!output) throw DesignWriteError("cannot open for writing: " + path);
-  output.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  output.close();
-  if (!output) throw DesignWriteError("write failed: " + path);
+  write_file_bytes(path, bytes);
 }
 
 void write_any(const Pattern& pattern, const std::string& path) {

@@ -59,6 +59,10 @@ Pattern read_as(std::string_view format, const std::string& path);
 void write_any(const Pattern& pattern, const std::string& path);
 void write_as(std::string_view format, const Pattern& pattern, const std::string& path);
 
+// Creates or truncates `path` and writes `bytes` to it; throws DesignWriteError with the
+// system's reason (no space, no permission, name too long) when that fails part-way.
+void write_file_bytes(const std::string& path, std::span<const std::uint8_t> bytes);
+
 // Reads a whole file; throws DesignReadError when it is missing, not a regular file or too large.
 std::vector<std::uint8_t> read_file_bytes(const std::string& path);
 

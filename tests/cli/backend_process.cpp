@@ -1,6 +1,7 @@
 #include "tests/cli/backend_process.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -33,12 +34,11 @@ std::vector<std::string> BackendRun::output_lines() const {
   return lines;
 }
 
-BackendRun run_backend_process(const std::vector<std::string>& arguments,
+BackendProcess::BackendProcess(const std::vector<std::string>& arguments,
                                const std::filesystem::path& working_directory) {
   // The child writes into files rather than pipes: nothing to drain while it runs, no deadlock.
-  const ScratchDirectory capture;
-  const std::filesystem::path out_path = capture.path() / "stdout";
-  const std::filesystem::path err_path = capture.path() / "stderr";
+  const std::filesystem::path out_path = capture_.path() / "stdout";
+  const std::filesystem::path err_path = capture_.path() / "stderr";
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -55,18 +55,49 @@ BackendRun run_backend_process(const std::vector<std::string>& arguments,
   for (std::string& argument : argv_storage) argv.push_back(argument.data());
   argv.push_back(nullptr);
 
-  pid_t child = 0;
-  const int spawn_error = posix_spawn(&child, BACKEND_EXE, &actions, nullptr, argv.data(), environ);
+  const int spawn_error =
+      posix_spawn(&child_, BACKEND_EXE, &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   if (spawn_error != 0) throw std::runtime_error("cannot start " + std::string(BACKEND_EXE));
+}
 
+BackendProcess::~BackendProcess() {
+  if (child_ <= 0) return;
+  ::kill(child_, SIGKILL);
   int status = 0;
-  while (waitpid(child, &status, 0) < 0) {
+  while (waitpid(child_, &status, 0) < 0 && errno == EINTR) {
+  }
+}
+
+bool BackendProcess::pause() {
+  ::kill(child_, SIGSTOP);
+  siginfo_t info{};
+  // WNOWAIT leaves an ended process to finish().
+  while (::waitid(P_PID, static_cast<id_t>(child_), &info, WSTOPPED | WEXITED | WNOWAIT) < 0) {
+    if (errno != EINTR) return false;
+  }
+  return info.si_code == CLD_STOPPED;
+}
+
+void BackendProcess::resume() {
+  ::kill(child_, SIGCONT);
+}
+
+BackendRun BackendProcess::finish() {
+  int status = 0;
+  while (waitpid(child_, &status, 0) < 0) {
     if (errno != EINTR) throw std::runtime_error("waitpid failed");
   }
+  child_ = -1;
   BackendRun run;
   run.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  run.standard_output = read_file(out_path);
-  run.standard_error = read_file(err_path);
+  run.end_signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+  run.standard_output = read_file(capture_.path() / "stdout");
+  run.standard_error = read_file(capture_.path() / "stderr");
   return run;
+}
+
+BackendRun run_backend_process(const std::vector<std::string>& arguments,
+                               const std::filesystem::path& working_directory) {
+  return BackendProcess(arguments, working_directory).finish();
 }

@@ -1,6 +1,8 @@
 #pragma once
 // Runs the real backend executable as a child process and captures what it writes.
 
+#include <sys/types.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -9,11 +11,36 @@
 
 struct BackendRun {
   int exit_status = -1;  // -1 when the process did not exit normally (killed by a signal)
+  int end_signal = 0;    // the signal that ended the process, 0 when it exited
   std::string standard_output;
   std::string standard_error;
 
   // Standard output split at line feeds; a final line end does not add an empty line.
   std::vector<std::string> output_lines() const;
+};
+
+// BACKEND_EXE started with the arguments (program name excluded) in working_directory, for tests
+// that act on the process while it runs (signals). The destructor kills a process not yet
+// finished.
+class BackendProcess {
+ public:
+  BackendProcess(const std::vector<std::string>& arguments,
+                 const std::filesystem::path& working_directory);
+  ~BackendProcess();
+  BackendProcess(const BackendProcess&) = delete;
+  BackendProcess& operator=(const BackendProcess&) = delete;
+
+  pid_t pid() const { return child_; }
+  // Stops the process (SIGSTOP) and waits until it is stopped; false when it ended instead.
+  bool pause();
+  // Lets a stopped process go on (SIGCONT).
+  void resume();
+  // Waits for the process to end and collects what it wrote.
+  BackendRun finish();
+
+ private:
+  ScratchDirectory capture_;
+  pid_t child_ = -1;
 };
 
 // Runs BACKEND_EXE with the arguments (program name excluded) in working_directory.

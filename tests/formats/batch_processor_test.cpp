@@ -222,6 +222,25 @@ TEST(ProcessBatch, TakenNamesGiveWayToTheInputsStemUnlessOverwriting) {
   }
 }
 
+TEST(ProcessBatch, TheOutputPathIsTheFileWrittenWhenTheNameIsTakenMeanwhile) {
+  ScratchDirectory scratch;
+  const std::string input = scratch.file("rose.pes");
+  write_fake_design(input, "PES");
+  const std::string out = scratch.file("out");
+  std::filesystem::create_directory(out);
+  BatchProcessor processor(fake_library());
+  // Another writer takes the chosen name after the batch chose it and before it writes.
+  const BatchResults results = processor.process_batch(
+      {input}, out, {"DST"}, [&](long long, long long, const std::string& message) {
+        if (message.starts_with("Converting")) write_text_file(out + "/rose_dst.dst", "theirs");
+      });
+  ASSERT_EQ(results.successful.size(), 1u);
+  EXPECT_EQ(results.successful[0].output_path, out + "/rose_dst (1).dst");
+  EXPECT_EQ(results.successful[0].message, "[DST] File written successfully to rose_dst (1).dst");
+  EXPECT_EQ(read_text_file(out + "/rose_dst (1).dst"), fake_design_text("DST", square_pattern()));
+  EXPECT_EQ(read_text_file(out + "/rose_dst.dst"), "theirs");
+}
+
 TEST(ProcessBatch, TheSameFormatTwice) {
   for (bool overwrite : {false, true}) {
     SCOPED_TRACE(overwrite);

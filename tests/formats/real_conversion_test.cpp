@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <random>
 
 #include "formats/batch_processor.h"
 #include "formats/conversion_engine.h"
@@ -159,6 +160,38 @@ TEST(RealSamples, ConvertFileTakesTheTargetFromTheOutputName) {
   check_output(input, output);
   EXPECT_EQ(engine.convert_file(input, scratch.file("again.jef")),
             (formats::ConversionOutcome{"skipped", "Source and target formats are the same"}));
+}
+
+TEST(RealSamples, DesignsWithoutANeedlePenetrationConvertToNothing) {
+  if (!reader_built("DST") || !reader_built("GCODE"))
+    GTEST_SKIP() << "the readers are not built yet";
+  ScratchDirectory scratch;
+  // A DST file holding only its end record, and random bytes under a G-code name.
+  const std::vector<std::uint8_t> end_only = embroidery::write_bytes_as("DST", Pattern{});
+  std::ofstream(scratch.file("end-only.dst"), std::ios::binary)
+      .write(reinterpret_cast<const char*>(end_only.data()),
+             static_cast<std::streamsize>(end_only.size()));
+  std::mt19937 random(17);
+  std::string noise(1 << 20, '\0');
+  for (char& byte : noise) byte = static_cast<char>(random());
+  std::ofstream(scratch.file("noise.gcode"), std::ios::binary) << noise;
+
+  const std::vector<std::string> targets = built_targets();
+  const std::vector<std::optional<std::string>> formats(targets.begin(), targets.end());
+  const BatchResults results = BatchProcessor().process_batch(
+      {scratch.file("end-only.dst"), scratch.file("noise.gcode")}, scratch.file("out"), formats);
+
+  EXPECT_TRUE(results.successful.empty());
+  for (const FileOutcome& outcome : results.failed) {
+    SCOPED_TRACE(outcome.message);
+    const std::string format = outcome.message.substr(1, outcome.message.find(']') - 1);
+    const std::string expected = outcome.input_path.ends_with(".dst")
+                                     ? "Pattern validation failed - no stitches found"
+                                     : "Failed to read embroidery data from noise.gcode";
+    EXPECT_EQ(outcome.message, "[" + format + "] " + expected);
+  }
+  EXPECT_EQ(results.failed.size() + results.skipped.size(), 2 * targets.size());
+  EXPECT_FALSE(std::filesystem::exists(scratch.file("out")));
 }
 
 struct ProcessOutput {

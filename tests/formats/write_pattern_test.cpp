@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -207,19 +208,30 @@ std::vector<WriteCase> write_cases() {
        std::string(300, 'n') + ".dst",
        false,
        false,
-       "Error writing pattern to " + std::string(300, 'n') + ".dst: ",
+       "Error writing pattern to " + std::string(300, 'n') + ".dst: File name too long",
        {},
        {}},
-      // The longest name a directory allows leaves no room for the temporary suffix.
-      {"name too long for its temporary",
+      // The temporary name, longer than the final one, is cut back to fit beside it.
+      {"the longest name a directory allows",
        nullptr,
        nullptr,
        std::string(251, 'n') + ".dst",
        false,
-       false,
-       "Error writing pattern to " + std::string(251, 'n') + ".dst: ",
-       {},
-       {}},
+       true,
+       "File written successfully to " + std::string(251, 'n') + ".dst",
+       {std::string(251, 'n') + ".dst"},
+       {{std::string(251, 'n') + ".dst", new_design()}}},
+      {"the longest name, taken, overwriting on",
+       [](const ScratchDirectory& s) {
+         write_text_file(s.file(std::string(251, 'n') + ".dst"), "x");
+       },
+       nullptr,
+       std::string(251, 'n') + ".dst",
+       true,
+       true,
+       "File written successfully to " + std::string(251, 'n') + ".dst",
+       {std::string(251, 'n') + ".dst"},
+       {{std::string(251, 'n') + ".dst", new_design()}}},
   };
 }
 
@@ -244,11 +256,21 @@ TEST(WritePattern, OutcomesMessagesAndWhatIsLeftOnDisk) {
   }
 }
 
-TEST(WritePattern, NoStitchesTouchesNothing) {
+TEST(WritePattern, NoNeedlePenetrationTouchesNothing) {
   ScratchDirectory scratch;
   const ConversionEngine engine = engine_with_dst_writer(nullptr);
   const Pattern empty;
-  for (const Pattern* pattern : {static_cast<const Pattern*>(nullptr), &empty}) {
+  Pattern end_only;
+  end_only.end();
+  Pattern moves_only;
+  moves_only.add(0, 0, embroidery::JUMP);
+  moves_only.add(50, 0, embroidery::JUMP);
+  moves_only.add(50, 0, embroidery::TRIM);
+  moves_only.add(50, 0, embroidery::COLOR_CHANGE);
+  moves_only.add(80, 0, embroidery::STOP);
+  moves_only.end();
+  for (const Pattern* pattern :
+       std::vector<const Pattern*>{nullptr, &empty, &end_only, &moves_only}) {
     for (bool overwrite : {false, true}) {
       const auto [ok, message] =
           engine._write_pattern(pattern, scratch.file("new/out.dst"), "DST", overwrite);
@@ -304,12 +326,17 @@ TEST(WritePattern, ADirectoryThatRefusesNewFilesFailsCleanly) {
   }
   const ConversionEngine engine = engine_with_dst_writer(nullptr);
   const Pattern pattern = square_pattern();
+  // The message ends with the system's own reason, whatever it is here.
+  const int refused = ::open((directory + "/probe").c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+  ASSERT_LT(refused, 0);
+  const std::string reason = std::generic_category().message(errno);
   for (bool overwrite : {false, true}) {
     SCOPED_TRACE(overwrite);
     const auto [ok, message] =
         engine._write_pattern(&pattern, directory + "/out.dst", "DST", overwrite);
     EXPECT_FALSE(ok);
     EXPECT_TRUE(message.starts_with("Error writing pattern to out.dst: ")) << message;
+    EXPECT_TRUE(message.ends_with(": " + reason)) << message;
   }
   EXPECT_FALSE(std::filesystem::exists(directory + "/out.dst"));
 }
@@ -337,9 +364,13 @@ TEST(WritePattern, AFullDiskLeavesTheOldFileAndNoPartialFile) {
       const rlimit limit{kDiskBytes, kDiskBytes};
       ::setrlimit(RLIMIT_FSIZE, &limit);
       const Pattern large = square_pattern(20000);
-      const auto [ok, message] = engine_with_dst_writer(nullptr)._write_pattern(
-          &large, scratch.file("out.dst"), "DST", overwrite);
-      ::_exit(!ok && message.starts_with("Error writing pattern to out.dst: ") ? 0 : 1);
+      const auto [ok, message] =
+          ConversionEngine()._write_pattern(&large, scratch.file("out.dst"), "DST", overwrite);
+      // The real writer says why: the file cannot grow.
+      ::_exit(!ok && message.starts_with("Error writing pattern to out.dst: ") &&
+                      message.ends_with(": " + std::generic_category().message(EFBIG))
+                  ? 0
+                  : 1);
     }
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);

@@ -214,6 +214,12 @@ class GcodeReader {
       : text_(reinterpret_cast<const char*>(data.data()), data.size()), options_(options) {}
 
   Pattern read() {
+    // G-code is text. Binary data holds letters followed by digits often enough to pass for
+    // words (and for a program end), so a file with a NUL byte is no G-code at all.
+    if (const std::size_t nul = text_.find('\0'); nul != std::string_view::npos) {
+      throw DesignReadError("not a G-code file: binary data (a NUL byte at offset " +
+                            std::to_string(nul) + ")");
+    }
     reserve_large(pattern_.stitches, text_.size() / kMinimumBytesPerStitch + 1);
     std::size_t start = 0;
     while (start < text_.size() && !ended_) {

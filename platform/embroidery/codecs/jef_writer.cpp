@@ -7,6 +7,7 @@
 #include "platform/embroidery/codecs/block_threads.h"
 #include "platform/embroidery/codecs/codecs.h"
 #include "platform/embroidery/codecs/jef_codec.h"
+#include "platform/embroidery/format_table.h"
 #include "platform/embroidery/palettes.h"
 #include "platform/embroidery/stitch_encoder.h"
 
@@ -176,7 +177,13 @@ std::vector<std::uint8_t> write(const Pattern& pattern, const WriteOptions& opti
   // Plain nearest colour per block: two different threads may share an entry, as in the
   // vendor's own files, rather than one of them taking a worse match.
   const BlockThreads threads(pattern);
-  std::vector<std::uint32_t> colors(count_blocks(records));
+  const std::size_t blocks = count_blocks(records);
+  // More colours than this and the file is no longer a JEF file to its readers, ours included.
+  if (blocks > kMaxColors) {
+    throw DesignWriteError("a JEF file holds at most " + std::to_string(kMaxColors) +
+                           " colour blocks, the design has " + std::to_string(blocks));
+  }
+  std::vector<std::uint32_t> colors(blocks);
   for (std::size_t block = 0; block < colors.size(); ++block) {
     colors[block] = palette_index(threads.color(block));
   }

@@ -36,6 +36,10 @@ constexpr std::uint16_t kSectionConstantB = 0x01B0;
 constexpr std::uint8_t kEmptySection[] = {0x00, 0x00, 0x0D, 0x00, 0x00, 0x31, 0xFF,
                                           0xF0, 0xE8, 0x03, 0xE8, 0x03, 0xFF};
 constexpr std::size_t kSectionLengthField = 2;  // after the section's first two bytes
+// The section's length is a 24-bit field: a longer section would be read back cut short.
+constexpr std::size_t kMaxSectionLength = 0xFFFFFF;
+// The section's own fields before the stream.
+constexpr std::size_t kSectionHeaderLength = 16;
 
 EncoderLimits pec_limits() {
   EncoderLimits limits;
@@ -208,6 +212,12 @@ void write_header(ByteWriter& out, const PecDesign& design) {
 }
 
 void write_stitch_section(ByteWriter& out, const PecDesign& design, PecBlockBody& body) {
+  const std::size_t section_length = kSectionHeaderLength + body.stream().size();
+  if (section_length > kMaxSectionLength) {
+    throw DesignWriteError("a PEC stitch section holds at most " +
+                           std::to_string(kMaxSectionLength) + " bytes, the design needs " +
+                           std::to_string(section_length));
+  }
   const std::size_t start = out.size();
   out.u16le(0);
   out.u24le(0);  // length, patched below

@@ -2,6 +2,8 @@
 // catalogue number and brand, followed by the PEC block that machines read.
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <limits>
 #include <string>
 
 #include "platform/embroidery/byte_writer.h"
@@ -11,6 +13,7 @@
 #include "platform/embroidery/codecs/pec_block_body.h"
 #include "platform/embroidery/codecs/pec_thumbnail.h"
 #include "platform/embroidery/codecs/pes_text.h"
+#include "platform/embroidery/format_table.h"
 
 namespace embroidery {
 namespace {
@@ -42,6 +45,8 @@ constexpr std::size_t kMaxSegmentPoints = 1000;
 // segment (class reference, type, colour, count and two points) and opens a run that may restart
 // at its last point (class reference, type, colour, count and two points).
 constexpr std::size_t kLongestSegmentRecordBytes = 32;
+// The segment count of the stitch object is a u16.
+constexpr std::size_t kMaxSegments = 0xFFFF;
 // The editing software's page puts the hoop centre here (0.1 mm).
 constexpr double kPageCentre = 1000;
 
@@ -216,10 +221,25 @@ void write_no_objects(ByteWriter& out) {
   out.u32le(0);
 }
 
+// Points of the stitch object are s16, relative to the design's bottom-left corner (y up to 0).
+void check_positions_fit(const RecordExtent& extent) {
+  constexpr int kLowest = std::numeric_limits<std::int16_t>::min();
+  constexpr int kHighest = std::numeric_limits<std::int16_t>::max();
+  const int height = extent.height();
+  if (extent.min_x < kLowest || extent.max_x > kHighest || extent.min_y - height < kLowest ||
+      extent.max_y - height > kHighest) {
+    throw DesignWriteError(
+        "a PES stitch object holds positions up to 32767 units (3276.7 mm) from the design's "
+        "corner, the design spans " +
+        std::to_string(extent.width()) + " x " + std::to_string(height) + " units");
+  }
+}
+
 // The segments are laid out in the walk over the records that also makes the PEC block's body;
 // returns the facts that walk found.
 PecStreamFacts write_objects(ByteWriter& out, const Pattern& pattern, const PecDesign& design,
                              PecBlockBody& body) {
+  check_positions_fit(design.facts.extent);
   const int width = design.facts.extent.width();
   const int height = design.facts.extent.height();
   const double left = kPageCentre - width / 2.0;
@@ -255,8 +275,12 @@ PecStreamFacts write_objects(ByteWriter& out, const Pattern& pattern, const PecD
       });
   segments.finish();
   body.finish();
-  out.patch_u16le(segment_count_at, static_cast<std::uint16_t>(
-                                        std::min<std::size_t>(segments.segment_count(), 0xFFFF)));
+  if (segments.segment_count() > kMaxSegments) {
+    throw DesignWriteError("a PES stitch object holds at most " + std::to_string(kMaxSegments) +
+                           " segments, the design needs " +
+                           std::to_string(segments.segment_count()));
+  }
+  out.patch_u16le(segment_count_at, static_cast<std::uint16_t>(segments.segment_count()));
   const auto& log = segments.color_log();
   out.u16le(static_cast<std::uint16_t>(log.size()));
   for (const auto& [segment, color] : log) {

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstdlib>
 #include <span>
 #include <string>
 
@@ -169,6 +170,7 @@ class Vp3Decoder {
   // without a stitch landing there; a zero-length stitch right after it is that landing.
   void decode_stitches(ByteCursor& run) {
     landing_due_ = false;
+    move_continues_ = false;
     while (run.has(2)) {
       const std::uint8_t first = run.u8();
       const std::uint8_t second = run.u8();
@@ -183,6 +185,7 @@ class Vp3Decoder {
         if (run.peek(0) == kEscape && run.peek(1) == kLongMoveClose) run.skip(2);
         long_move(dx, dy);
       } else if (second == kTrim) {
+        move_continues_ = false;
         land();
         pattern_.add(units(x_), units(y_), TRIM);
       } else if (second != kNull && second != kLongMoveClose) {
@@ -196,17 +199,28 @@ class Vp3Decoder {
   void stitch(int dx, int dy) {
     if (dx != 0 || dy != 0) land();
     landing_due_ = false;
+    move_continues_ = false;
     x_ += std::int64_t{dx} * kMicrometresPerUnit;
     y_ += std::int64_t{dy} * kMicrometresPerUnit;
     pattern_.add(units(x_), units(y_), STITCH);
   }
 
+  // A move longer than one long move holds comes as pieces that go the full limit along the
+  // move's longer axis; those and the piece after them are one move, with no penetration between
+  // them. Real moves stay far below the limit, so a producer's long moves in a row (each of which
+  // may end on a penetration) are never taken for pieces.
   void long_move(int dx, int dy) {
-    land();
+    if (!move_continues_) land();
     x_ += std::int64_t{dx} * kMicrometresPerUnit;
     y_ += std::int64_t{dy} * kMicrometresPerUnit;
-    pattern_.add(units(x_), units(y_), JUMP);
+    if (move_continues_) {
+      pattern_.stitches.back().x = units(x_);
+      pattern_.stitches.back().y = units(y_);
+    } else {
+      pattern_.add(units(x_), units(y_), JUMP);
+    }
     landing_due_ = true;
+    move_continues_ = std::max(std::abs(dx), std::abs(dy)) >= kMaxLongMove;
   }
 
   // The penetration at the end of a long move that no stitch landed on.
@@ -227,6 +241,7 @@ class Vp3Decoder {
   std::int64_t y_ = 0;
   std::size_t blocks_read_ = 0;
   bool landing_due_ = false;
+  bool move_continues_ = false;  // the last long move was a piece of a longer one
   bool reached_stitches_ = false;
   bool stopped_ = false;
 };

@@ -26,6 +26,11 @@ constexpr std::uint8_t kThreadType = 5;
 constexpr std::uint8_t kThreadWeight = 0x28;  // 40, as in rayon 40
 constexpr std::size_t kMaxStringBytes = std::numeric_limits<std::uint16_t>::max();
 constexpr std::size_t kMaxColorBlocks = std::numeric_limits<std::uint16_t>::max();
+// Header positions, extents and shifts are s32 micrometres. The encoder keeps every position
+// within kMaxCoordinate of the origin, so even the widest span between two of them fits.
+static_assert(2 * encoder_detail::kMaxCoordinate * kMicrometresPerUnit <=
+                  std::numeric_limits<std::int32_t>::max(),
+              "VP3 positions must fit their s32 fields");
 
 void write_tag(ByteWriter& out, std::span<const std::uint8_t> tag) {
   out.append(tag);
@@ -145,26 +150,40 @@ class StitchRunWriter {
     ends_with_trim_ = false;
   }
 
-  // Split only beyond what one move holds; no real design travels that far.
+  // Split only beyond what one move holds; no real design travels that far. Every piece but the
+  // last goes the full kMaxLongMove along the move's longer axis: a reader takes a long move at
+  // that limit, directly followed by another, for one piece of a longer move and lets no needle
+  // down where it ends.
   void long_move(int x, int y) {
     const std::int64_t dx = std::int64_t{x} - x_;
     const std::int64_t dy = std::int64_t{y} - y_;
     const std::int64_t longest = std::max(std::llabs(dx), std::llabs(dy));
-    const std::int64_t pieces = (longest + kMaxLongMove - 1) / kMaxLongMove;
     std::int64_t done_x = 0;
     std::int64_t done_y = 0;
-    for (std::int64_t piece = 1; piece <= pieces; ++piece) {
-      const std::int64_t to_x = dx * piece / pieces;
-      const std::int64_t to_y = dy * piece / pieces;
-      command(kLongMove);
-      out_.u16be(static_cast<std::uint16_t>(to_x - done_x));
-      out_.u16be(static_cast<std::uint16_t>(to_y - done_y));
-      out_.u8(kEscape);
-      out_.u8(kLongMoveClose);
+    for (std::int64_t along = kMaxLongMove; along < longest; along += kMaxLongMove) {
+      const std::int64_t to_x = rounded_share(dx, along, longest);
+      const std::int64_t to_y = rounded_share(dy, along, longest);
+      write_long_move(to_x - done_x, to_y - done_y);
       done_x = to_x;
       done_y = to_y;
     }
+    write_long_move(dx - done_x, dy - done_y);
     ends_with_trim_ = false;
+  }
+
+  // value * part / whole, rounded half away from zero; exact where value is +-whole.
+  static std::int64_t rounded_share(std::int64_t value, std::int64_t part, std::int64_t whole) {
+    const std::int64_t scaled = value * part;
+    const std::int64_t half = whole / 2;
+    return scaled >= 0 ? (scaled + half) / whole : -((-scaled + half) / whole);
+  }
+
+  void write_long_move(std::int64_t dx, std::int64_t dy) {
+    command(kLongMove);
+    out_.u16be(static_cast<std::uint16_t>(dx));
+    out_.u16be(static_cast<std::uint16_t>(dy));
+    out_.u8(kEscape);
+    out_.u8(kLongMoveClose);
   }
 
   void command(std::uint8_t code) {

@@ -258,6 +258,40 @@ TEST(Vp3Writer, WritesMovesLandingsTrimsAndThreadRecords) {
   EXPECT_EQ(write_vp3(copy), bytes);  // the closing trim is not doubled
 }
 
+TEST(Vp3Writer, JumpsLongerThanOneMoveReadBackAsOneMoveWithoutPenetrations) {
+  const struct {
+    const char* name;
+    double dx;
+    double dy;
+  } cases[] = {
+      {"3 m", 30000, 0},
+      {"the longest single move", 32767, 0},
+      {"two full pieces", 65534, 0},
+      {"10 m", 100000, 0},
+      {"10 m back", -100000, 0},
+      {"10 m diagonally", 70000, -71000},
+      {"1 km upwards", 0, -1e7},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Pattern pattern;
+    pattern.add(0, 0);
+    pattern.add(10, 5);
+    pattern.add(10 + c.dx, 5 + c.dy, JUMP);
+    pattern.add(10 + c.dx, 5 + c.dy);
+    pattern.add(20 + c.dx, 5 + c.dy);
+    const Pattern copy = read_vp3(write_vp3(pattern));
+    const std::vector<testing::Point> expected = {{0, 0, STITCH},
+                                                  {10, 5, STITCH},
+                                                  {10 + c.dx, 5 + c.dy, JUMP},
+                                                  {10 + c.dx, 5 + c.dy, STITCH},
+                                                  {20 + c.dx, 5 + c.dy, STITCH},
+                                                  {20 + c.dx, 5 + c.dy, TRIM},
+                                                  {20 + c.dx, 5 + c.dy, END}};
+    EXPECT_EQ(testing::records_of(copy), expected);
+  }
+}
+
 TEST(Vp3Writer, ColourlessDesignAndEmptyDesignStillGiveValidFiles) {
   Pattern colourless;
   colourless.add(1, 1);
@@ -335,6 +369,23 @@ TEST(Vp3Reader, LongMovesEndInAPenetrationUnlessAStitchLandsThere) {
       {"trim after a move, null ignored",
        {0x80, 0x01, 0x00, 0x10, 0x00, 0x00, 0x80, 0x02, 0x80, 0x00, 0x80, 0x03},
        {{16, 0, JUMP}, {16, 0, STITCH}, {16, 0, TRIM}}},
+      // A move at the format's limit is a piece of a longer move: the next move goes on with it.
+      {"move at the limit, then the rest, then the landing",
+       {0x80, 0x01, 0x7F, 0xFF, 0x00, 0x40, 0x80, 0x02, 0x80, 0x01, 0x00, 0x10, 0x00, 0x00, 0x80,
+        0x02, 0x00, 0x00},
+       {{32783, 64, JUMP}, {32783, 64, STITCH}}},
+      {"moves at the negative limit without a landing stitch",
+       {0x80, 0x01, 0x00, 0x00, 0x80, 0x00, 0x80, 0x02, 0x80, 0x01, 0x00, 0x00,
+        0x80, 0x01, 0x80, 0x02, 0x80, 0x01, 0x00, 0x00, 0xFF, 0xFF, 0x80, 0x02},
+       {{0, -65536, JUMP}, {0, -65536, STITCH}}},
+      {"a stitch after a move at the limit ends the move",
+       {0x80, 0x01, 0x7F, 0xFF, 0x00, 0x00, 0x80, 0x02, 0x01, 0x00, 0x80, 0x01, 0x00, 0x10, 0x00,
+        0x00, 0x80, 0x02},
+       {{32767, 0, JUMP},
+        {32767, 0, STITCH},
+        {32768, 0, STITCH},
+        {32784, 0, JUMP},
+        {32784, 0, STITCH}}},
       {"unknown command stops", {0x01, 0x02, 0x80, 0x07, 0x01, 0x02}, {{1, 2, STITCH}}},
       {"half a move", {0x01, 0x02, 0x80, 0x01, 0x00}, {{1, 2, STITCH}}},
   };
