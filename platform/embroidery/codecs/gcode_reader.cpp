@@ -102,12 +102,14 @@ std::optional<std::uint32_t> parse_hex_color(std::string_view word) {
   return color;
 }
 
-// Writers put "None" where a field is missing.
+// Some writers put "None" where a field is missing.
 std::string field_text(std::string_view word) {
   return word == "None" ? std::string() : std::string(word);
 }
 
-// "(Thread0: #rrggbb description brand catalog)"; the description may hold spaces.
+// "(Thread0: #rrggbb description brand catalog)"; the description may hold spaces. Writers that
+// leave out missing fields make the line ambiguous: with fewer than three words after the colour,
+// all of them are taken as the description rather than guessing a brand or a number.
 std::optional<PatternThread> parse_thread_comment(std::string_view comment) {
   if (!starts_with_ignoring_case(comment, "thread")) return std::nullopt;
   const std::size_t colon = comment.find(':');
@@ -119,7 +121,7 @@ std::optional<PatternThread> parse_thread_comment(std::string_view comment) {
   thread.color = parse_hex_color(words.front());
   if (!thread.color && words.front() != "None") return std::nullopt;
   words.erase(words.begin());
-  if (words.size() >= 2) {
+  if (words.size() >= 3) {
     thread.catalog_number = field_text(words.back());
     words.pop_back();
     thread.brand = field_text(words.back());
