@@ -45,15 +45,10 @@ std::string comment_text(std::string_view text) {
   return result;
 }
 
-// A thread's text in its comment: printable and of a sane length, whatever the file it came
-// from held.
-std::string thread_comment_text(std::string_view text) {
-  return printable_thread_text(comment_text(text));
-}
-
-// A thread field as one word, so that a reader can split the line.
+// A thread field as one word (a space becomes '_'), printable and of a sane length whatever the
+// file it came from held.
 std::string field_word(std::string_view text) {
-  std::string word = thread_comment_text(text);
+  std::string word = printable_thread_text(comment_text(text));
   std::replace(word.begin(), word.end(), ' ', '_');
   return word;
 }
@@ -161,16 +156,16 @@ class GcodeWriter {
     for (std::size_t index = 0; index < pattern_.threadlist.size(); ++index) write_thread(index);
   }
 
-  // "(Thread0: #rrggbb description brand catalog)" with only the fields the thread has. A
-  // thread without a colour keeps the "None" in its place, so that the line still counts as a
-  // thread and later threads keep their numbers.
+  // "(Thread0: #rrggbb description brand catalog)" with only the fields the thread has, each as
+  // one word, so that the number of words tells a reader which fields are there in the usual
+  // cases: none, a description, a description and a catalogue number (palette threads), all
+  // three. A thread without a colour keeps "None" in its place, so that the line still counts as
+  // a thread and later threads keep their numbers.
   void write_thread(std::size_t index) {
     const PatternThread& thread = pattern_.threadlist[index];
     out_ += "(Thread" + std::to_string(index) + ": ";
     out_ += thread.color ? thread.color_hex() : "None";
-    const std::string description = thread_comment_text(thread.description);
-    if (!description.empty()) out_ += ' ' + description;
-    for (const std::string* field : {&thread.brand, &thread.catalog_number}) {
+    for (const std::string* field : {&thread.description, &thread.brand, &thread.catalog_number}) {
       const std::string word = field_word(*field);
       if (!word.empty()) out_ += ' ' + word;
     }

@@ -270,24 +270,58 @@ TEST(GcodeWriter, ThreadLinesHoldOnlyTheFieldsAThreadHas) {
   const struct {
     PatternThread thread;
     const char* line;
+    bool reads_back;  // the reader can tell from the number of words which fields are there
   } cases[] = {
-      {{0xFF0000}, "(Thread0: #ff0000)"},
-      {{0xFF0000, "Light Blue"}, "(Thread0: #ff0000 Light Blue)"},
-      {{0xFF0000, "Red", "1234"}, "(Thread0: #ff0000 Red 1234)"},
-      {{0xFF0000, "", "", "Acme Threads"}, "(Thread0: #ff0000 Acme_Threads)"},
-      {{0xFF0000, "Red", "1234", "Acme Threads"}, "(Thread0: #ff0000 Red Acme_Threads 1234)"},
-      {{std::nullopt, "Red"}, "(Thread0: None Red)"},
-      {{}, "(Thread0: None)"},
+      {{0xFF0000}, "(Thread0: #ff0000)", true},
+      {{0xFF0000, "Light Blue"}, "(Thread0: #ff0000 Light_Blue)", true},
+      {{0xFF0000, "Olive Green", "219"}, "(Thread0: #ff0000 Olive_Green 219)", true},
+      {{0xFF0000, "Red", "1234", "Acme Threads"}, "(Thread0: #ff0000 Red Acme_Threads 1234)", true},
+      {{std::nullopt, "Red"}, "(Thread0: None Red)", true},
+      {{}, "(Thread0: None)", true},
+      // A brand without a catalogue number reads back as one.
+      {{0xFF0000, "Red", "", "Acme"}, "(Thread0: #ff0000 Red Acme)", false},
       // Texts from damaged files: no control bytes, nothing that ends the comment.
-      {{0x00FF00, std::string("\x01\x02(Gr\teen)\r\n", 12), "\x7F"}, "(Thread0: #00ff00 Gr een)"},
+      {{0x00FF00, std::string("\x01\x02(Gr\teen)\r\n", 12), "\x7F"},
+       "(Thread0: #00ff00 Gr_een)",
+       false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
     Pattern pattern;
     pattern.add(0, 0);
     pattern.threadlist = {c.thread};
-    const std::string text = text_of(write_gcode(pattern));
+    const Bytes bytes = write_gcode(pattern);
+    const std::string text = text_of(bytes);
     EXPECT_NE(text.find(std::string(c.line) + "\n"), std::string::npos) << text;
+    if (!c.reads_back) continue;
+    const Pattern back = read_gcode(bytes);
+    ASSERT_EQ(back.threadlist.size(), 1u);
+    EXPECT_EQ(back.threadlist[0].color, c.thread.color);
+    EXPECT_EQ(back.threadlist[0].description, c.thread.description);
+    EXPECT_EQ(back.threadlist[0].brand, c.thread.brand);
+    EXPECT_EQ(back.threadlist[0].catalog_number, c.thread.catalog_number);
+  }
+}
+
+TEST(GcodeReader, ThreadLinesOfEitherConvention) {
+  const struct {
+    const char* line;
+    PatternThread thread;
+  } cases[] = {
+      {"(Thread0: #ff0000 Light Blue Madeira 1800)", {0xFF0000, "Light Blue", "1800", "Madeira"}},
+      {"(Thread0: #ff0000 Random None None)", {0xFF0000, "Random"}},
+      {"(Thread0: #ff0000 None None None)", {0xFF0000}},
+      {"(Thread0: #000000 Black 002)", {0x000000, "Black", "002"}},
+      {"(Thread0: #000000 Dark_Brown)", {0x000000, "Dark Brown"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    const Pattern pattern = read_gcode(bytes_of(std::string(c.line) + "\nG0 X1 Y1\nG0 Z1\n"));
+    ASSERT_EQ(pattern.threadlist.size(), 1u);
+    EXPECT_EQ(pattern.threadlist[0].color, c.thread.color);
+    EXPECT_EQ(pattern.threadlist[0].description, c.thread.description);
+    EXPECT_EQ(pattern.threadlist[0].brand, c.thread.brand);
+    EXPECT_EQ(pattern.threadlist[0].catalog_number, c.thread.catalog_number);
   }
 }
 
@@ -321,7 +355,7 @@ TEST(GcodeWriter, RoundTripKeepsSewnStitchesChangesThreadsAndName) {
   EXPECT_EQ(back.threadlist[0].color, 0xFF0000u);
   EXPECT_EQ(back.threadlist[0].description, "Red");
   EXPECT_EQ(back.threadlist[0].catalog_number, "1234");
-  EXPECT_EQ(back.threadlist[0].brand, "Acme_Threads");  // fields are single words
+  EXPECT_EQ(back.threadlist[0].brand, "Acme Threads");
   EXPECT_FALSE(back.threadlist[1].color);
 }
 
