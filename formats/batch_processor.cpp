@@ -41,12 +41,25 @@ std::vector<std::string> normalise_formats(const std::vector<std::optional<std::
   return formats;
 }
 
-std::optional<Pattern> read_once(const formats::FormatDetector& detector, const std::string& path) {
+std::optional<Pattern> read_quietly(const formats::PatternReader& read, const std::string& path) {
   try {
-    return detector.library().read_any(path);
+    return read(path);
   } catch (...) {
     return std::nullopt;
   }
+}
+
+// The design, read once for all its targets: by the extension, or, when that gives nothing to
+// convert, by the format detection named, so that a file is read as the format it was detected
+// (and skipped) as.
+std::optional<Pattern> read_once(const formats::FormatDetector& detector, const std::string& path,
+                                 const std::optional<std::string>& source_format) {
+  std::optional<Pattern> pattern = read_quietly(detector.library().read_any, path);
+  if (formats::is_usable(pattern) || !source_format) return pattern;
+  const formats::PatternReader* detected = detector.reader_for(*source_format);
+  if (detected == nullptr) return pattern;
+  std::optional<Pattern> by_detection = read_quietly(*detected, path);
+  return by_detection ? std::move(by_detection) : std::move(pattern);
 }
 
 std::optional<std::string> detect_quietly(const formats::FormatDetector& detector,
@@ -158,7 +171,7 @@ BatchResults BatchProcessor::process_batch(
     const std::string directory =
         output_directory.empty() ? formats::directory_part(input_path) : output_directory;
     const std::optional<std::string> source_format = detect_quietly(format_detector, input_path);
-    const std::optional<Pattern> pattern = read_once(format_detector, input_path);
+    const std::optional<Pattern> pattern = read_once(format_detector, input_path, source_format);
 
     for (const std::string& format : formats) {
       if (source_format && upper(*source_format) == format) {

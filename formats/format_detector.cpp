@@ -40,6 +40,11 @@ const std::vector<std::string> kWriteFormats = {"DST", "EXP", "JEF", "PEC", "PES
 const std::vector<std::string> kProbingOrder = {"DST", "PES", "JEF",   "VP3", "EXP", "XXX",
                                                 "PEC", "U01", "GCODE", "HUS", "CSD"};
 
+// Formats without a signature: their readers take almost any bytes for stitches (a damaged PES
+// file reads as a few thousand EXP or XXX stitches), so reading a file as one of them says
+// nothing about it. Only the extension names them; probing passes them by.
+const std::vector<std::string> kExtensionOnlyFormats = {"EXP", "XXX"};
+
 const std::vector<std::string> kWriterOrder = {"DST", "PES", "JEF",   "VP3", "EXP", "XXX",
                                                "PEC", "U01", "GCODE", "SVG", "PNG"};
 
@@ -63,6 +68,10 @@ std::optional<Pattern> try_read(const PatternReader& read, const std::string& pa
 }
 
 }  // namespace
+
+bool is_probe(const ReaderEntry& entry) {
+  return entry.read.has_value() && !contains(kExtensionOnlyFormats, entry.format);
+}
 
 bool is_usable(const std::optional<Pattern>& pattern) {
   return pattern.has_value() && !pattern->stitches.empty();
@@ -146,7 +155,7 @@ std::optional<std::string> FormatDetector::detect_format(const std::string& file
     if (is_usable(pattern)) return named;
   }
   for (const ReaderEntry& entry : reader_map_) {
-    if (!entry.read) continue;
+    if (!is_probe(entry)) continue;
     if (is_usable(try_read(*entry.read, file_path))) return entry.format;
   }
   return std::nullopt;
@@ -174,7 +183,7 @@ std::pair<std::optional<Pattern>, std::optional<std::string>> FormatDetector::re
   if (is_usable(pattern)) return {std::move(pattern), std::move(last_error)};
 
   for (const ReaderEntry& entry : reader_map_) {
-    if (!entry.read) continue;
+    if (!is_probe(entry)) continue;
     std::optional<Pattern> probed = attempt(*entry.read);
     if (is_usable(probed)) return {std::move(probed), std::nullopt};
   }

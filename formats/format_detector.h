@@ -33,6 +33,10 @@ struct WriterEntry {
   PatternWriter write;
 };
 
+// Whether probing tries this entry: it has a reader, and its format can be recognised by more
+// than its extension.
+bool is_probe(const ReaderEntry& entry);
+
 // A reader result that can be converted: a pattern with at least one stitch record.
 bool is_usable(const std::optional<embroidery::Pattern>& pattern);
 
@@ -60,15 +64,17 @@ class FormatDetector {
 
   // The format a file reads as, from its extension when it reads under it, else from the first
   // probing reader that finds stitches; no value when none does. Reader failures are absorbed.
+  // Formats without a signature (EXP, XXX) are named only by the extension.
   std::optional<std::string> detect_format(const std::string& file_path) const;
+
+  // The reader of `format`'s reader_map entry; null when there is none.
+  const PatternReader* reader_for(const std::string& format) const;
 
   // The design and the text of the last reader failure met on the way.
   std::pair<std::optional<embroidery::Pattern>, std::optional<std::string>> read_with_fallback(
       const std::string& file_path, const std::optional<std::string>& format_hint) const;
 
  private:
-  const PatternReader* reader_for(const std::string& format) const;
-
   DesignLibrary library_;
   std::vector<ExtensionEntry> extension_map_;
   std::vector<std::string> read_formats_;

@@ -171,6 +171,20 @@ TEST(ProcessBatch, UnreadableInputsGiveOneErrorPerFormatAndTheBatchGoesOn) {
   EXPECT_EQ(std::filesystem::exists(out) ? scratch.listing().size() : 0u, scratch.listing().size());
 }
 
+// One file, one verdict: a file is read as the format it is detected (and skipped) as.
+TEST(ProcessBatch, AFileIsReadAsTheFormatDetectionNamed) {
+  ScratchDirectory scratch;
+  const std::string input = scratch.file("rose.pes");
+  write_fake_design(input, "DST");
+  const RecordedBatch batch = run_batch({input}, scratch.file("out"), {"DST", "PES"});
+  ASSERT_EQ(batch.results.skipped.size(), 1u);
+  EXPECT_EQ(batch.results.skipped[0].message, "[DST] Source and target formats are the same");
+  ASSERT_EQ(batch.results.successful.size(), 1u);
+  EXPECT_EQ(read_text_file(batch.results.successful[0].output_path),
+            fake_design_text("PES", square_pattern()));
+  EXPECT_TRUE(batch.results.failed.empty());
+}
+
 TEST(ProcessBatch, ADesignWithoutStitchesIsRefusedForEveryFormat) {
   ScratchDirectory scratch;
   const std::string input = scratch.file("blank.dst");
@@ -286,8 +300,9 @@ TEST(ProcessBatch, UnusualFileNames) {
       {"Größe Ärger.dst", "XXX", "Größe Ärger_xxx.xxx"},
       {".hidden.dst", "PES", ".hidden_pes.pes"},
       {"UPPER.DST", "u01", "UPPER_u01.u01"},
-      // Without an extension the single generic read cannot choose a reader.
-      {".dst", "PES", ""},
+      // Without an extension the generic read cannot choose a reader; the DST reader that
+      // detection found reads it.
+      {".dst", "PES", ".dst_pes.pes"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.input);

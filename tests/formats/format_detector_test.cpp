@@ -18,7 +18,8 @@ std::vector<std::string> names(const std::vector<ReaderEntry>& entries) {
 }
 
 // A file holding a fake design of `content_format`, or an empty file when there is none.
-std::string case_file(const ScratchDirectory& scratch, const char* name, const char* content_format) {
+std::string case_file(const ScratchDirectory& scratch, const char* name,
+                      const char* content_format) {
   const std::string path = scratch.file(name);
   if (content_format) {
     write_fake_design(path, content_format);
@@ -144,16 +145,21 @@ TEST(DetectFormat, TriesTheExtensionThenProbesInRegistryOrder) {
       // Write-only and unknown extensions go straight to probing.
       {"picture.png", "JEF", "JEF", {"DST", "PES", "JEF"}},
       {"design.svg", "DST", "DST", {"DST"}},
-      {"noextension", "XXX", "XXX", {"DST", "PES", "JEF", "VP3", "EXP", "XXX"}},
+      {"noextension", "PEC", "PEC", {"DST", "PES", "JEF", "VP3", "PEC"}},
+      // Formats without a signature (EXP, XXX) are named by their extension, never by probing.
+      {"rose.xxx", "XXX", "XXX", {"read_any"}},
+      {"rose.exp", "EXP", "EXP", {"read_any"}},
+      {"noextension", "XXX", std::nullopt, {"DST", "PES", "JEF", "VP3", "PEC", "U01", "GCODE"}},
+      {"rose.pes",
+       "EXP",
+       std::nullopt,
+       {"read_any", "PES", "DST", "PES", "JEF", "VP3", "PEC", "U01", "GCODE"}},
       // A readable format the library cannot read: read_any fails, then probing.
-      {"rose.sew",
-       "U01",
-       "U01",
-       {"read_any", "DST", "PES", "JEF", "VP3", "EXP", "XXX", "PEC", "U01"}},
+      {"rose.sew", "U01", "U01", {"read_any", "DST", "PES", "JEF", "VP3", "PEC", "U01"}},
       {"empty.dst",
        nullptr,
        std::nullopt,
-       {"read_any", "DST", "DST", "PES", "JEF", "VP3", "EXP", "XXX", "PEC", "U01", "GCODE"}},
+       {"read_any", "DST", "DST", "PES", "JEF", "VP3", "PEC", "U01", "GCODE"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -216,12 +222,14 @@ TEST(ReadWithFallback, ReturnsThePatternAndTheLastFailure) {
       // The hint reader succeeds after the generic reader failed: its failure text stays.
       {"rose.sew", "PES", "PES", true, "SEW files cannot be read", {"read_any", "PES"}},
       // Probing success clears every earlier failure.
+      {"rose.pes", "JEF", "PES", true, std::nullopt, {"read_any", "PES", "DST", "PES", "JEF"}},
+      // Formats without a signature are not probed.
       {"rose.pes",
-       "EXP",
+       "XXX",
        "PES",
-       true,
-       std::nullopt,
-       {"read_any", "PES", "DST", "PES", "JEF", "VP3", "EXP"}},
+       false,
+       "not a GCODE design",
+       {"read_any", "PES", "DST", "PES", "JEF", "VP3", "PEC", "U01", "GCODE"}},
       // A hint naming no reader entry is skipped.
       {"rose.png", "DST", "PNG", true, std::nullopt, {"read_any", "DST"}},
       {"rose.sew", "DST", "SEW", true, std::nullopt, {"read_any", "DST"}},
@@ -231,7 +239,7 @@ TEST(ReadWithFallback, ReturnsThePatternAndTheLastFailure) {
        "DST",
        false,
        "not a GCODE design",
-       {"read_any", "DST", "DST", "PES", "JEF", "VP3", "EXP", "XXX", "PEC", "U01", "GCODE"}},
+       {"read_any", "DST", "DST", "PES", "JEF", "VP3", "PEC", "U01", "GCODE"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.name) + " hint " + c.hint.value_or("none"));

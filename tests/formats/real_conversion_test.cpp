@@ -12,6 +12,7 @@
 
 #include "formats/batch_processor.h"
 #include "formats/conversion_engine.h"
+#include "formats/format_detector.h"
 #include "platform/embroidery/format_table.h"
 #include "tests/formats/fake_library.h"
 
@@ -192,6 +193,37 @@ TEST(RealSamples, DesignsWithoutANeedlePenetrationConvertToNothing) {
   }
   EXPECT_EQ(results.failed.size() + results.skipped.size(), 2 * targets.size());
   EXPECT_FALSE(std::filesystem::exists(scratch.file("out")));
+}
+
+// A PES file whose header is intact and whose PEC block holds only zeros: no reader can read it,
+// and formats that would take any bytes for stitches (EXP, XXX) must not claim it either, or the
+// EXP target would be skipped as "same format" while every other target fails to read it.
+TEST(RealSamples, ADamagedPesFileIsUnreadableForEveryTarget) {
+  if (!reader_built("PES") || !writer_built("DST") || !writer_built("EXP")) {
+    GTEST_SKIP() << "the PES reader or the DST and EXP writers are not built yet";
+  }
+  std::vector<std::uint8_t> bytes =
+      embroidery::read_file_bytes(std::string(SAMPLES_DIR) + "/PES/scene-brother-v6.pes");
+  const std::size_t pec = bytes[8] | bytes[9] << 8 | bytes[10] << 16 | std::size_t{bytes[11]} << 24;
+  ASSERT_LT(pec, bytes.size());
+  std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(pec), bytes.end(), 0);
+  ScratchDirectory scratch;
+  const std::string input = scratch.file("damaged.pes");
+  {
+    std::ofstream file(input, std::ios::binary);
+    file.write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+  }
+  EXPECT_EQ(formats::FormatDetector().detect_format(input), std::nullopt);
+  const BatchResults results =
+      BatchProcessor().process_batch({input}, scratch.file("out"), {"DST", "EXP", "XXX", "PES"});
+  EXPECT_TRUE(results.skipped.empty());
+  EXPECT_TRUE(results.successful.empty());
+  ASSERT_EQ(results.failed.size(), 4u);
+  for (const FileOutcome& failure : results.failed) {
+    EXPECT_EQ(failure.message.substr(failure.message.find(']') + 2),
+              "Failed to read embroidery data from damaged.pes");
+  }
 }
 
 struct ProcessOutput {

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/embroidery/thread_text.h"
+
 namespace embroidery {
 namespace {
 
@@ -106,7 +108,7 @@ std::string design_name_field(std::string_view name) {
 // Commas separate the parts of a TC line and control bytes would end the header early.
 std::string thread_text(std::string_view text) {
   std::string result;
-  for (char c : text) {
+  for (char c : printable_thread_text(text)) {
     const auto byte = static_cast<unsigned char>(c);
     result.push_back(byte < 0x20 || byte >= 0x7F || c == ',' ? ' ' : c);
   }

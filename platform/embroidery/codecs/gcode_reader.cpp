@@ -102,12 +102,19 @@ std::optional<std::uint32_t> parse_hex_color(std::string_view word) {
   return color;
 }
 
-// Writers put "None" where a field is missing.
+// Some writers put "None" where a field is missing; fields are single words with '_' for space.
 std::string field_text(std::string_view word) {
-  return word == "None" ? std::string() : std::string(word);
+  if (word == "None") return {};
+  std::string text(word);
+  std::replace(text.begin(), text.end(), '_', ' ');
+  return text;
 }
 
-// "(Thread0: #rrggbb description brand catalog)"; the description may hold spaces.
+// "(Thread0: #rrggbb description brand catalog)". With three or more words after the colour the
+// last two are the brand and the catalogue number and the rest is the description (other writers
+// put "None" in missing fields and spaces in the description). Writers that leave missing fields
+// out, as ours does, write one word per field: two words are a description and a catalogue number
+// (a palette thread), one word is a description.
 std::optional<PatternThread> parse_thread_comment(std::string_view comment) {
   if (!starts_with_ignoring_case(comment, "thread")) return std::nullopt;
   const std::size_t colon = comment.find(':');
@@ -122,6 +129,8 @@ std::optional<PatternThread> parse_thread_comment(std::string_view comment) {
   if (words.size() >= 2) {
     thread.catalog_number = field_text(words.back());
     words.pop_back();
+  }
+  if (words.size() >= 2) {
     thread.brand = field_text(words.back());
     words.pop_back();
   }

@@ -22,6 +22,7 @@
 #include "platform/embroidery/decimal_text.h"
 #include "platform/embroidery/stitch_encoder.h"
 #include "platform/embroidery/text_output.h"
+#include "platform/embroidery/thread_text.h"
 
 namespace embroidery {
 namespace {
@@ -44,12 +45,11 @@ std::string comment_text(std::string_view text) {
   return result;
 }
 
-// A thread field as one word ("None" when empty), so that a reader can split the line.
+// A thread field as one word (a space becomes '_'), printable and of a sane length whatever the
+// file it came from held.
 std::string field_word(std::string_view text) {
-  if (text.empty()) return "None";
-  std::string word = comment_text(text);
+  std::string word = printable_thread_text(comment_text(text));
   std::replace(word.begin(), word.end(), ' ', '_');
-  std::replace(word.begin(), word.end(), '\t', '_');
   return word;
 }
 
@@ -69,7 +69,8 @@ char* put(char* out, const char (&text)[N]) {
 // Tenths of a millimetre as millimetres with three decimals: the last two are always zero.
 char* put_millimetres(char* out, int tenths) {
   if (tenths < 0) *out++ = '-';
-  const std::uint32_t magnitude = tenths < 0 ? 0u - static_cast<std::uint32_t>(tenths) : static_cast<std::uint32_t>(tenths);
+  const std::uint32_t magnitude =
+      tenths < 0 ? 0u - static_cast<std::uint32_t>(tenths) : static_cast<std::uint32_t>(tenths);
   out = write_unsigned(out, magnitude / 10);
   out[0] = '.';
   out[1] = static_cast<char>('0' + magnitude % 10);
@@ -102,7 +103,8 @@ class GcodeWriter {
     out_ += "G90 (use absolute coordinates)\n";
     out_ += "G21 (coordinates in millimetres)\n";
     out_ += "G0 X0.0 Y0.0\n\n";
-    encode_stitches(pattern_, limits_, [this](const EncodedRecord& record) { write_record(record); });
+    encode_stitches(pattern_, limits_,
+                    [this](const EncodedRecord& record) { write_record(record); });
     return out_.take();
   }
 
@@ -110,13 +112,14 @@ class GcodeWriter {
   int file_x(int x) const { return options_.flip_x ? -x : x; }
   int file_y(int y) const { return options_.flip_y ? -y : y; }
 
-  // The counts and extents describe the coordinates as written, as the files in use do.
+  // The extents describe the design as it is seen (y down, nothing mirrored), not the axes the
+  // moves are written in, so they read the same whatever flips the machine needs.
   RecordSummary summarise() const {
     RecordSummary summary;
     encode_stitches(pattern_, limits_, [&](const EncodedRecord& record) {
       ++summary.counts.at(static_cast<std::size_t>(record.command));
-      const int x = file_x(record.x);
-      const int y = file_y(record.y);
+      const int x = record.x;
+      const int y = record.y;
       const bool first = summary.records++ == 0;
       summary.left = first ? x : std::min(summary.left, x);
       summary.top = first ? y : std::min(summary.top, y);
@@ -153,13 +156,20 @@ class GcodeWriter {
     for (std::size_t index = 0; index < pattern_.threadlist.size(); ++index) write_thread(index);
   }
 
+  // "(Thread0: #rrggbb description brand catalog)" with only the fields the thread has, each as
+  // one word, so that the number of words tells a reader which fields are there in the usual
+  // cases: none, a description, a description and a catalogue number (palette threads), all
+  // three. A thread without a colour keeps "None" in its place, so that the line still counts as
+  // a thread and later threads keep their numbers.
   void write_thread(std::size_t index) {
     const PatternThread& thread = pattern_.threadlist[index];
     out_ += "(Thread" + std::to_string(index) + ": ";
     out_ += thread.color ? thread.color_hex() : "None";
-    out_ += ' ';
-    out_ += thread.description.empty() ? "None" : comment_text(thread.description);
-    out_ += ' ' + field_word(thread.brand) + ' ' + field_word(thread.catalog_number) + ")\n";
+    for (const std::string* field : {&thread.description, &thread.brand, &thread.catalog_number}) {
+      const std::string word = field_word(*field);
+      if (!word.empty()) out_ += ' ' + word;
+    }
+    out_ += ")\n";
   }
 
   void comment_count(std::string_view name, std::size_t count) {

@@ -41,9 +41,6 @@ struct WriteOptions {
   // Write each TRIM as one zero-length jump before the move, as the common JEF style does;
   // machines that do not cut on it just skip it. Otherwise trims are dropped.
   bool write_trims = true;
-  // Move the design so its bounding-box centre is the origin, i.e. the hoop centre. Off by
-  // default: positions stay where the design has them, as the vendor's software keeps them.
-  bool centre_design = false;
   // `YYYYMMDDHHMMSS` for the header; empty means the current time (UTC).
   std::string timestamp;
 };

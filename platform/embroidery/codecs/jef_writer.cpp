@@ -2,6 +2,7 @@
 #include <array>
 #include <cmath>
 #include <ctime>
+#include <optional>
 
 #include "platform/embroidery/byte_writer.h"
 #include "platform/embroidery/codecs/block_threads.h"
@@ -46,16 +47,42 @@ struct Extents {
   int bottom = 0;
 };
 
-Extents record_extents(const std::vector<EncodedRecord>& records) {
-  int min_x = records.front().x, max_x = min_x, min_y = records.front().y, max_y = min_y;
-  for (const EncodedRecord& record : records) {
-    min_x = std::min(min_x, record.x);
-    max_x = std::max(max_x, record.x);
-    min_y = std::min(min_y, record.y);
-    max_y = std::max(max_y, record.y);
+// The box of the positions up to the first END that `keep` accepts; no value when none does.
+template <typename Positions, typename Keep>
+std::optional<Bounds> box_of(const Positions& positions, Keep keep) {
+  std::optional<Bounds> box;
+  for (const auto& position : positions) {
+    if (position.command == END) break;
+    const double x = position.x;
+    const double y = position.y;
+    if (!keep(position.command) || !std::isfinite(x) || !std::isfinite(y)) continue;
+    box = box ? Bounds{std::min(box->min_x, x), std::min(box->min_y, y), std::max(box->max_x, x),
+                       std::max(box->max_y, y)}
+              : Bounds{x, y, x, y};
   }
+  return box;
+}
+
+// The box of the sewn stitches: what lies in the hoop. Jumps may pass outside it (the frame
+// moves, nothing is sewn there); a design that sews nothing is measured by all its records.
+template <typename Positions>
+Bounds design_box(const Positions& positions) {
+  if (auto sewn = box_of(positions, [](int command) { return command == STITCH; })) return *sewn;
+  return box_of(positions, [](int) { return true; }).value_or(Bounds{});
+}
+
+Extents record_extents(const std::vector<EncodedRecord>& records) {
+  const Bounds box = design_box(records);
   // The model's y grows downward, so its smallest y is the file's top edge.
-  return {-min_x, -min_y, max_x, max_y};
+  return {static_cast<int>(-box.min_x), static_cast<int>(-box.min_y), static_cast<int>(box.max_x),
+          static_cast<int>(box.max_y)};
+}
+
+// The design's centre becomes the origin, which machines put at the hoop centre.
+void centre_on_origin(const Pattern& pattern, EncoderLimits& limits) {
+  const Bounds box = design_box(pattern.stitches);
+  limits.origin_x = std::round((box.min_x + box.max_x) / 2);
+  limits.origin_y = std::round((box.min_y + box.max_y) / 2);
 }
 
 // Margins between design and hoop edge when the hoop is centred on the origin.
@@ -167,11 +194,7 @@ std::vector<std::uint8_t> write(const Pattern& pattern, const WriteOptions& opti
   limits.trim = options.write_trims ? TrimStyle::JumpSignal : TrimStyle::Drop;
   limits.trim_signal = {{0, 0}};
   limits.stop = StopStyle::AsColorChange;  // JEF has no stop of its own
-  if (options.centre_design) {
-    const Bounds bounds = pattern_bounds(pattern);
-    limits.origin_x = std::round((bounds.min_x + bounds.max_x) / 2);
-    limits.origin_y = std::round((bounds.min_y + bounds.max_y) / 2);
-  }
+  centre_on_origin(pattern, limits);
   const std::vector<EncodedRecord> records = encode_stitches(pattern, limits);
 
   // Plain nearest colour per block: two different threads may share an entry, as in the

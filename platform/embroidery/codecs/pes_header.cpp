@@ -1,5 +1,6 @@
 #include "platform/embroidery/codecs/pes_header.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 
@@ -35,6 +36,11 @@ constexpr std::uint8_t kUnicodeMark[] = {0xFF, 0xFE, 0xFF};
 constexpr std::size_t kStitchObjectFields = 8 + 8 + 24 + 2 + 2 + 2 + 2 + 2 + 8 + 2;
 constexpr std::size_t kPointBytes = 4;
 constexpr std::size_t kLogEntryBytes = 4;
+// Every thread record seen has the byte 0 after its colour and type 0x0A; one source maps types
+// 0x0A..0x0F to the letters A..F. Anything else is not a thread record.
+constexpr std::uint8_t kThreadColorPad = 0x00;
+constexpr std::uint32_t kFirstThreadType = 0x0A;
+constexpr std::uint32_t kLastThreadType = 0x0F;
 
 std::optional<int> parse_version(ByteCursor& file) {
   file.seek(kVersionOffset);
@@ -89,8 +95,17 @@ class HeaderParser {
     return utf16le_to_utf8(raw);
   }
 
+  // A text of a thread record. Control characters mean the record is not where it was expected
+  // (a count that claims more records than there are runs into the object section's bytes).
   std::optional<std::string> thread_string() {
-    return unicode() ? unicode_string() : short_string();
+    std::optional<std::string> text = unicode() ? unicode_string() : short_string();
+    if (text && std::any_of(text->begin(), text->end(), [](char c) {
+          const auto byte = static_cast<unsigned char>(c);
+          return byte < 0x20 || byte == 0x7F;
+        })) {
+      return std::nullopt;
+    }
+    return text;
   }
 
   bool read_texts() {
@@ -134,7 +149,11 @@ class HeaderParser {
     if (count > file_.remaining() / kSmallestThreadRecord) return false;
     header_.threads.reserve(count);
     for (std::uint16_t index = 0; index < count; ++index) {
-      if (!read_thread()) return false;
+      if (read_thread()) continue;
+      // One record that is not as expected puts every other in doubt: the colours then come
+      // from the PEC block alone.
+      header_.threads.clear();
+      return false;
     }
     return true;
   }
@@ -145,9 +164,12 @@ class HeaderParser {
     const std::uint8_t red = file_.u8();
     const std::uint8_t green = file_.u8();
     const std::uint8_t blue = file_.u8();
-    file_.skip(1);
-    file_.skip(4);  // thread type
-    if (!catalog || !file_.ok()) return false;
+    const std::uint8_t pad = file_.u8();
+    const std::uint32_t type = file_.u32le();
+    if (!catalog || !file_.ok() || pad != kThreadColorPad || type < kFirstThreadType ||
+        type > kLastThreadType) {
+      return false;
+    }
     const std::optional<std::string> description = thread_string();
     if (!description) return false;
     const std::optional<std::string> brand = thread_string();

@@ -14,6 +14,7 @@
 #include "platform/embroidery/codecs/pec_thumbnail.h"
 #include "platform/embroidery/codecs/pes_text.h"
 #include "platform/embroidery/format_table.h"
+#include "platform/embroidery/thread_text.h"
 
 namespace embroidery {
 namespace {
@@ -99,16 +100,16 @@ void write_header(ByteWriter& out, const Pattern& pattern, const PecDesign& desi
   out.u16le(0);
   out.u16le(static_cast<std::uint16_t>(design.block_threads.size()));
   for (const PatternThread& thread : design.block_threads) {
-    write_short_string(out, thread.catalog_number);
+    write_short_string(out, printable_thread_text(thread.catalog_number));
     const auto [red, green, blue] = thread.color_components();
     out.u8(red);
     out.u8(green);
     out.u8(blue);
     out.u8(0);
     out.u32le(kThreadType);
-    write_short_string(out, thread.description);
-    write_short_string(out, thread.brand);
-    write_short_string(out, thread.chart);
+    write_short_string(out, printable_thread_text(thread.description));
+    write_short_string(out, printable_thread_text(thread.brand));
+    write_short_string(out, printable_thread_text(thread.chart));
   }
 }
 

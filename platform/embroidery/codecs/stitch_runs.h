@@ -1,9 +1,10 @@
 #pragma once
 // What the picture writers (SVG, PNG) draw: the design cut into stitch runs, maximal sequences of
 // consecutive STITCH records, each in the colour of its thread block. Jumps, trims, changes and
-// the end break runs and are not drawn; a run of a single stitch draws nothing. Records after the
-// first END are ignored; coordinates that are not finite break a run and are left out, and huge
-// ones are clamped so that sizes derived from them stay finite.
+// the end break runs and are not drawn. A run of a single stitch is drawn as a dot: a stitch sewn
+// right after a jump must still show, or a design of such stitches would give an empty picture.
+// Records after the first END are ignored; coordinates that are not finite break a run and are
+// left out, and huge ones are clamped so that sizes derived from them stay finite.
 //
 // The writers walk the records in place, so a large design needs no copy of its points.
 
@@ -42,16 +43,21 @@ inline double clamp_coordinate(double value) {
 }  // namespace stitch_runs_detail
 
 // Calls segment(block, from, to, starts_run) for every two consecutive points of every run, in
-// sewing order; `starts_run` marks the first segment of a run.
+// sewing order; `starts_run` marks the first segment of a run. A run of one point gives one
+// segment of zero length from that point to itself, which the writers' line caps draw as a dot.
 template <typename Segment>
 void for_each_run_segment(const Pattern& pattern, Segment&& segment) {
   std::size_t block = 0;
   std::size_t run_points = 0;
   RunPoint previous;
+  const auto end_run = [&] {
+    if (run_points == 1) segment(block, previous, previous, true);
+    run_points = 0;
+  };
   for (std::size_t index = 0; index < pattern.stitches.size(); ++index) {
     const Stitch& stitch = pattern.stitches[index];
     if (!std::isfinite(stitch.x) || !std::isfinite(stitch.y)) {
-      run_points = 0;
+      end_run();
       continue;
     }
     if (stitch.command == STITCH) {
@@ -62,11 +68,12 @@ void for_each_run_segment(const Pattern& pattern, Segment&& segment) {
       ++run_points;
       continue;
     }
-    run_points = 0;
+    end_run();
     if (stitch.command == END) break;
     // A change closes its block; one as the very first record opens no empty block.
     if (is_change_command(stitch.command) && index > 0) ++block;
   }
+  end_run();
 }
 
 }  // namespace embroidery

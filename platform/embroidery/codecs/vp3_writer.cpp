@@ -9,6 +9,7 @@
 #include "platform/embroidery/codecs/vp3_codec.h"
 #include "platform/embroidery/format_table.h"
 #include "platform/embroidery/stitch_encoder.h"
+#include "platform/embroidery/thread_text.h"
 
 namespace embroidery {
 namespace vp3 {
@@ -274,9 +275,9 @@ class Vp3Writer {
     out_.u8(kThreadType);
     out_.u8(kThreadWeight);
     const PatternThread* thread = threads_.thread(block);
-    write_narrow_string(out_, thread ? thread->catalog_number : "");
-    write_narrow_string(out_, thread ? thread->description : "");
-    write_narrow_string(out_, thread ? thread->brand : "");
+    write_narrow_string(out_, thread ? printable_thread_text(thread->catalog_number) : "");
+    write_narrow_string(out_, thread ? printable_thread_text(thread->description) : "");
+    write_narrow_string(out_, thread ? printable_thread_text(thread->brand) : "");
   }
 
   void write_color_block(std::size_t block, std::size_t& next_record) {

@@ -1,7 +1,8 @@
-// Singer / Compucon XXX writer. Moves within ±124 per axis use the two-byte forms; longer ones use
-// the five-byte long forms (a long stitch stays one sewn stitch, as the producers whose files we
-// checked write it), so only moves beyond an s16 are split. A stop has no code of its own: it is
-// written as a change to a slot holding the same colour again.
+// Singer / Compucon XXX writer. Stitches and moves within ±124 per axis use the two-byte forms. A
+// longer stitch is laid as short jumps and one final short stitch: other software reads the `7D`
+// long-stitch form as a move, so a design written with it would lose those stitches there (the
+// reader still accepts it). Longer jumps use the `7E` long form, which readers agree on. A stop
+// has no code of its own: it is written as a change to a slot holding the same colour again.
 
 #include <algorithm>
 #include <array>
@@ -146,7 +147,7 @@ bool fits_short(const EncodedRecord& record) {
 class XxxWriter {
  public:
   explicit XxxWriter(const Pattern& pattern)
-      : records_(encode_stitches(pattern, {.max_stitch = kLongMoveLimit,
+      : records_(encode_stitches(pattern, {.max_stitch = kShortMoveLimit,
                                            .max_jump = kLongMoveLimit,
                                            .trim = TrimStyle::Native,
                                            .stop = StopStyle::AsColorChange})),
@@ -175,11 +176,11 @@ class XxxWriter {
   // The file's y grows upward.
   void write_record(const EncodedRecord& record) {
     switch (record.command) {
-      case STITCH:
-        write_move(record, kLongStitch, false);
+      case STITCH:  // the encoder keeps every stitch within the short form
+        write_short(record);
         break;
       case JUMP:
-        write_move(record, kLongJump, true);
+        write_jump(record);
         break;
       case TRIM:
         write_command(kTrim);
@@ -190,17 +191,19 @@ class XxxWriter {
     }
   }
 
-  void write_move(const EncodedRecord& record, std::uint8_t long_form, bool jump) {
+  void write_short(const EncodedRecord& record) {
+    out_.u8(static_cast<std::uint8_t>(record.dx));
+    out_.u8(static_cast<std::uint8_t>(-record.dy));
+  }
+
+  void write_jump(const EncodedRecord& record) {
     if (fits_short(record)) {
-      if (jump) {
-        out_.u8(kCommand);
-        out_.u8(kJump);
-      }
-      out_.u8(static_cast<std::uint8_t>(record.dx));
-      out_.u8(static_cast<std::uint8_t>(-record.dy));
+      out_.u8(kCommand);
+      out_.u8(kJump);
+      write_short(record);
       return;
     }
-    out_.u8(long_form);
+    out_.u8(kLongJump);
     out_.u16le(static_cast<std::uint16_t>(record.dx));
     out_.u16le(static_cast<std::uint16_t>(-record.dy));
   }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -8,6 +9,7 @@
 #include "platform/embroidery/codecs/codecs.h"
 #include "platform/embroidery/codecs/gcode_options.h"
 #include "platform/embroidery/format_table.h"
+#include "platform/embroidery/thread_text.h"
 
 namespace embroidery {
 namespace {
@@ -163,9 +165,11 @@ TEST(GcodeReader, FlipOptionsAreUndone) {
 // and relative, for numbers near the limits of the direct path.
 TEST(GcodeReader, PlainLinesReadExactlyAsTheGeneralPathReadsThem) {
   const std::vector<std::string> numbers = {
-      "0",        "-0",          "0.0005",      "-1.2345",        "10.200",        "-10.2",
-      "0.00049",  "123.45678",   ".5",          "-.001",          "99999.9999",    "100000000",
-      "1e3",      "12345678901", "1.23456789012345", "1234567890123456", "00012.5000", "7."};
+      "0",          "-0",          "0.0005",           "-1.2345",
+      "10.200",     "-10.2",       "0.00049",          "123.45678",
+      ".5",         "-.001",       "99999.9999",       "100000000",
+      "1e3",        "12345678901", "1.23456789012345", "1234567890123456",
+      "00012.5000", "7."};
   // Keeps the file readable where both moves are too large to be kept.
   const std::string kSewnAnyway = "G0 X1 Y1\nG0 Z3\n";
   for (const std::string prefix : {"", "G91\n", "G20\n", "G91\nG20\n"}) {
@@ -173,9 +177,10 @@ TEST(GcodeReader, PlainLinesReadExactlyAsTheGeneralPathReadsThem) {
       const std::string& x = numbers[index];
       const std::string& y = numbers[(index * 7 + 3) % numbers.size()];
       SCOPED_TRACE(prefix + "X" + x + " Y" + y);
-      const std::string plain = prefix + "G0 X" + x + " Y" + y + "\nG01 Z1\nG1 X" + y + " Y" + x + "\r\nG00 Z2\n" + kSewnAnyway;
-      const std::string general =
-          prefix + "G0 X" + x + " Y" + y + " ;\nG01 Z1 ;\nG1 X" + y + " Y" + x + " ;\r\nG00 Z2 ;\n" + kSewnAnyway;
+      const std::string plain = prefix + "G0 X" + x + " Y" + y + "\nG01 Z1\nG1 X" + y + " Y" + x +
+                                "\r\nG00 Z2\n" + kSewnAnyway;
+      const std::string general = prefix + "G0 X" + x + " Y" + y + " ;\nG01 Z1 ;\nG1 X" + y + " Y" +
+                                  x + " ;\r\nG00 Z2 ;\n" + kSewnAnyway;
       EXPECT_EQ(records_of(read_gcode(bytes_of(plain))), records_of(read_gcode(bytes_of(general))));
     }
   }
@@ -211,10 +216,10 @@ TEST(GcodeWriter, WritesHeaderPreambleAndOneMoveAndCyclePerStitch) {
   const std::string expected =
       "(STITCH_COUNT: 9)\n"
       "(THREAD_COUNT: 1)\n"
-      "(EXTENTS_LEFT: -10.200)\n"
-      "(EXTENTS_TOP: -5.700)\n"
-      "(EXTENTS_RIGHT: 0.500)\n"
-      "(EXTENTS_BOTTOM: 2.000)\n"
+      "(EXTENTS_LEFT: -0.500)\n"
+      "(EXTENTS_TOP: -2.000)\n"
+      "(EXTENTS_RIGHT: 10.200)\n"
+      "(EXTENTS_BOTTOM: 5.700)\n"
       "(EXTENTS_WIDTH: 10.700)\n"
       "(EXTENTS_HEIGHT: 7.700)\n"
       "(COMMAND_STITCH: 4)\n"
@@ -224,7 +229,7 @@ TEST(GcodeWriter, WritesHeaderPreambleAndOneMoveAndCyclePerStitch) {
       "(COMMAND_END: 1)\n"
       "(name: Demo)\n"
       "(Thread0: #ff0000 Red Acme_Threads 1234)\n"
-      "(Thread1: None None None None)\n"
+      "(Thread1: None)\n"
       "G90 (use absolute coordinates)\n"
       "G21 (coordinates in millimetres)\n"
       "G0 X0.0 Y0.0\n"
@@ -243,6 +248,103 @@ TEST(GcodeWriter, WritesHeaderPreambleAndOneMoveAndCyclePerStitch) {
   EXPECT_EQ(text_of(write_gcode(demo_pattern())), expected);
 }
 
+TEST(GcodeWriter, ExtentsDescribeTheDesignAsItIsSeenWhateverTheAxisFlips) {
+  Pattern pattern;
+  pattern.add(100, 50, JUMP);
+  pattern.add(100, 50);
+  pattern.add(300, 150);
+  pattern.add(120, 60);
+  pattern.end();
+  const std::string header =
+      "(EXTENTS_LEFT: 10.000)\n"
+      "(EXTENTS_TOP: 5.000)\n"
+      "(EXTENTS_RIGHT: 30.000)\n"
+      "(EXTENTS_BOTTOM: 15.000)\n"
+      "(EXTENTS_WIDTH: 20.000)\n"
+      "(EXTENTS_HEIGHT: 10.000)\n";
+  for (const GcodeOptions& options : {GcodeOptions{}, GcodeOptions{.flip_x = false},
+                                      GcodeOptions{.flip_x = false, .flip_y = false}}) {
+    SCOPED_TRACE(std::to_string(options.flip_x) + std::to_string(options.flip_y));
+    EXPECT_NE(text_of(write_gcode(pattern, options)).find(header), std::string::npos);
+  }
+}
+
+TEST(GcodeWriter, ThreadLinesHoldOnlyTheFieldsAThreadHas) {
+  const struct {
+    PatternThread thread;
+    const char* line;
+    bool reads_back;  // the reader can tell from the number of words which fields are there
+  } cases[] = {
+      {{0xFF0000}, "(Thread0: #ff0000)", true},
+      {{0xFF0000, "Light Blue"}, "(Thread0: #ff0000 Light_Blue)", true},
+      {{0xFF0000, "Olive Green", "219"}, "(Thread0: #ff0000 Olive_Green 219)", true},
+      {{0xFF0000, "Red", "1234", "Acme Threads"}, "(Thread0: #ff0000 Red Acme_Threads 1234)", true},
+      {{std::nullopt, "Red"}, "(Thread0: None Red)", true},
+      {{}, "(Thread0: None)", true},
+      // A brand without a catalogue number reads back as one.
+      {{0xFF0000, "Red", "", "Acme"}, "(Thread0: #ff0000 Red Acme)", false},
+      // Texts from damaged files: no control bytes, nothing that ends the comment.
+      {{0x00FF00, std::string("\x01\x02(Gr\teen)\r\n", 12), "\x7F"},
+       "(Thread0: #00ff00 Gr_een)",
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    Pattern pattern;
+    pattern.add(0, 0);
+    pattern.threadlist = {c.thread};
+    const Bytes bytes = write_gcode(pattern);
+    const std::string text = text_of(bytes);
+    EXPECT_NE(text.find(std::string(c.line) + "\n"), std::string::npos) << text;
+    if (!c.reads_back) continue;
+    const Pattern back = read_gcode(bytes);
+    ASSERT_EQ(back.threadlist.size(), 1u);
+    EXPECT_EQ(back.threadlist[0].color, c.thread.color);
+    EXPECT_EQ(back.threadlist[0].description, c.thread.description);
+    EXPECT_EQ(back.threadlist[0].brand, c.thread.brand);
+    EXPECT_EQ(back.threadlist[0].catalog_number, c.thread.catalog_number);
+  }
+}
+
+TEST(GcodeReader, ThreadLinesOfEitherConvention) {
+  const struct {
+    const char* line;
+    PatternThread thread;
+  } cases[] = {
+      {"(Thread0: #ff0000 Light Blue Madeira 1800)", {0xFF0000, "Light Blue", "1800", "Madeira"}},
+      {"(Thread0: #ff0000 Random None None)", {0xFF0000, "Random"}},
+      {"(Thread0: #ff0000 None None None)", {0xFF0000}},
+      {"(Thread0: #000000 Black 002)", {0x000000, "Black", "002"}},
+      {"(Thread0: #000000 Dark_Brown)", {0x000000, "Dark Brown"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    const Pattern pattern = read_gcode(bytes_of(std::string(c.line) + "\nG0 X1 Y1\nG0 Z1\n"));
+    ASSERT_EQ(pattern.threadlist.size(), 1u);
+    EXPECT_EQ(pattern.threadlist[0].color, c.thread.color);
+    EXPECT_EQ(pattern.threadlist[0].description, c.thread.description);
+    EXPECT_EQ(pattern.threadlist[0].brand, c.thread.brand);
+    EXPECT_EQ(pattern.threadlist[0].catalog_number, c.thread.catalog_number);
+  }
+}
+
+TEST(GcodeWriter, ThreadNamesOfAnyLengthBecomeShortPrintableComments) {
+  Pattern pattern;
+  pattern.add(0, 0);
+  std::string binary;
+  for (int i = 0; i < 3000; ++i) binary.push_back(static_cast<char>(i * 37 % 256));
+  pattern.threadlist = {PatternThread{0x123456, binary, binary, binary}};
+  const std::string text = text_of(write_gcode(pattern));
+  const std::size_t start = text.find("(Thread0:");
+  const std::size_t end = text.find('\n', start);
+  ASSERT_NE(start, std::string::npos);
+  const std::string line = text.substr(start, end - start);
+  EXPECT_LT(line.size(), 3 * 4 * kMaxThreadTextCharacters);
+  for (const char c : line) EXPECT_GE(static_cast<unsigned char>(c), 0x20);
+  EXPECT_EQ(std::count(line.begin(), line.end(), ')'), 1);
+  EXPECT_EQ(line.back(), ')');
+}
+
 TEST(GcodeWriter, RoundTripKeepsSewnStitchesChangesThreadsAndName) {
   const Pattern back = read_gcode(write_gcode(demo_pattern()));
   const std::vector<Record> expected = {{STITCH, 100, 50},
@@ -256,7 +358,7 @@ TEST(GcodeWriter, RoundTripKeepsSewnStitchesChangesThreadsAndName) {
   EXPECT_EQ(back.threadlist[0].color, 0xFF0000u);
   EXPECT_EQ(back.threadlist[0].description, "Red");
   EXPECT_EQ(back.threadlist[0].catalog_number, "1234");
-  EXPECT_EQ(back.threadlist[0].brand, "Acme_Threads");  // fields are single words
+  EXPECT_EQ(back.threadlist[0].brand, "Acme Threads");
   EXPECT_FALSE(back.threadlist[1].color);
 }
 

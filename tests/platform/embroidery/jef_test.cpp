@@ -82,6 +82,13 @@ std::vector<std::uint8_t> jef_file(const std::vector<std::uint8_t>& stitches,
   return out.take();
 }
 
+// The box of the sewn stitches alone.
+Bounds sewn_box(const Pattern& pattern) {
+  Pattern stitches_only;
+  stitches_only.stitches = sewn(pattern);
+  return pattern_bounds(stitches_only);
+}
+
 std::vector<std::uint8_t> write_with_fixed_time(const Pattern& pattern,
                                                 jef::WriteOptions options = {}) {
   options.timestamp = "20240102030405";
@@ -139,9 +146,7 @@ TEST(JefSamples, ReadWithHeaderCountsExtentsAndColoursAgreeing) {
     EXPECT_EQ(count_color_changes(pattern) + 1, header.colors);
     EXPECT_EQ(points_of(pattern), header.points);
     // Extents measure the sewn stitches (one producer leaves out jumps beyond them).
-    Pattern stitches_only;
-    stitches_only.stitches = sewn(pattern);
-    const Bounds bounds = pattern_bounds(stitches_only);
+    const Bounds bounds = sewn_box(pattern);
     EXPECT_EQ(-bounds.min_x, header.left);
     EXPECT_EQ(-bounds.min_y, header.top);
     EXPECT_EQ(bounds.max_x, header.right);
@@ -183,14 +188,27 @@ TEST(JefSamples, RoundTripKeepsPositionsChangesAndNearestPaletteColours) {
     for (const fs::path& path : sample_paths(format)) {
       SCOPED_TRACE(path.filename().string());
       const Pattern source = read_bytes_as(format, read_file_bytes(path.string()));
-      const Pattern copy = read_jef(write_jef(source));
+      const std::vector<std::uint8_t> bytes = write_jef(source);
+      const Pattern copy = read_jef(bytes);
       const auto expected = sewn(source);
       const auto actual = sewn(copy);
       ASSERT_EQ(actual.size(), expected.size());
+      // The whole design moves so that the centre of its stitches is the origin.
+      const Bounds box = sewn_box(source);
+      const double shift_x = std::round((box.min_x + box.max_x) / 2);
+      const double shift_y = std::round((box.min_y + box.max_y) / 2);
       for (std::size_t i = 0; i < expected.size(); ++i) {
-        ASSERT_EQ(actual[i].x, std::round(expected[i].x)) << i;
-        ASSERT_EQ(actual[i].y, std::round(expected[i].y)) << i;
+        ASSERT_EQ(actual[i].x, std::round(expected[i].x - shift_x)) << i;
+        ASSERT_EQ(actual[i].y, std::round(expected[i].y - shift_y)) << i;
       }
+      const Bounds written = sewn_box(copy);
+      const JefHeader header = parse_header(bytes);
+      EXPECT_EQ(header.left, -written.min_x);
+      EXPECT_EQ(header.top, -written.min_y);
+      EXPECT_EQ(header.right, written.max_x);
+      EXPECT_EQ(header.bottom, written.max_y);
+      EXPECT_LE(std::abs(header.left - header.right), 1);
+      EXPECT_LE(std::abs(header.top - header.bottom), 1);
       const auto source_blocks = split_by_thread(source);
       const auto copy_blocks = split_by_thread(copy);
       // Blocks that sew nothing before the first stitch are not written.
@@ -229,15 +247,15 @@ TEST(JefWriter, HeaderFieldsDescribeTheWrittenDesign) {
   EXPECT_EQ(header.colors, 2u);
   EXPECT_EQ(header.color_indices, (std::vector<std::uint32_t>{74, 41}));
   EXPECT_EQ(header.thread_types, (std::vector<std::uint32_t>{13, 13}));
-  // Extents as distances from the origin, y up: asymmetric for an off-centre design.
-  EXPECT_EQ(header.left, 100);
-  EXPECT_EQ(header.top, 200);
-  EXPECT_EQ(header.right, 310);
-  EXPECT_EQ(header.bottom, 160);
-  EXPECT_EQ(header.hoop, 0u);
-  EXPECT_EQ(header.margins[0], (std::array<std::int32_t, 4>{450, 350, 240, 390}));  // 110 x 110
-  EXPECT_EQ(header.margins[1], (std::array<std::int32_t, 4>{-1, -1, -1, -1}));      // 50 x 50
-  EXPECT_EQ(header.margins[2], (std::array<std::int32_t, 4>{600, 800, 390, 840}));  // 140 x 200
+  // Extents as distances from the origin, y up; the design (410 x 360) is centred on it.
+  EXPECT_EQ(header.left, 205);
+  EXPECT_EQ(header.top, 180);
+  EXPECT_EQ(header.right, 205);
+  EXPECT_EQ(header.bottom, 180);
+  EXPECT_EQ(header.hoop, 1u);
+  EXPECT_EQ(header.margins[0], (std::array<std::int32_t, 4>{345, 370, 345, 370}));  // 110 x 110
+  EXPECT_EQ(header.margins[1], (std::array<std::int32_t, 4>{45, 70, 45, 70}));      // 50 x 50
+  EXPECT_EQ(header.margins[2], (std::array<std::int32_t, 4>{495, 820, 495, 820}));  // 140 x 200
   EXPECT_EQ(header.margins[3], header.margins[2]);
   const Pattern copy = read_jef(bytes);
   EXPECT_EQ(header.points, points_of(copy));
@@ -262,30 +280,31 @@ TEST(JefWriter, HoopIsTheSmallestThatHoldsTheDesignAroundTheOrigin) {
 }
 
 TEST(JefWriter, EncodesEdgeMovesTrimsAndStops) {
+  // The stitches span -127..127 on both axes, so the origin stays where it is.
   Pattern pattern;
   pattern.add(127, -127);  // the largest single move, y up in the file
-  pattern.add(0, 0);       // negative moves back
-  pattern.add(0, 0, TRIM);
-  pattern.add(-128, 0, JUMP);  // one past the limit: two jumps
-  pattern.add(-128, 0);
-  pattern.add(-128, 0, STOP);
-  pattern.add(-100, 0);
+  pattern.add(127, -127, TRIM);
+  pattern.add(-1, -127, JUMP);  // one past the limit: two jumps
+  pattern.add(-1, -127);
+  pattern.add(-1, -127, STOP);
+  pattern.add(-127, 0);  // negative moves
+  pattern.add(0, 127);
   const std::vector<std::uint8_t> bytes = write_with_fixed_time(pattern);
   const std::vector<std::uint8_t> stitches(bytes.begin() + 116 + 8 * 2, bytes.end());
   const std::vector<std::uint8_t> expected{0x7F, 0x7F,              // (127, 127) with y up
-                                           0x81, 0x81,              // (-127, -127)
                                            0x80, 0x02, 0x00, 0x00,  // the trim mark
                                            0x80, 0x02, 0xC0, 0x00,  // -64
                                            0x80, 0x02, 0xC0, 0x00,  // -64
                                            0x00, 0x00,  // the stitch on the landing point
                                            0x80, 0x01, 0x00, 0x00,  // the stop, as a change
-                                           0x1C, 0x00,              // +28
+                                           0x82, 0x81,              // (-126, -127)
+                                           0x7F, 0x81,              // (127, -127)
                                            0x80, 0x10};
   EXPECT_EQ(stitches, expected);
   const Pattern copy = read_jef(bytes);
   EXPECT_EQ(count_commands(copy, TRIM), 1u);
   EXPECT_EQ(count_commands(copy, COLOR_CHANGE), 1u);
-  EXPECT_EQ(sewn(copy).back().x, -100);
+  EXPECT_EQ(sewn(copy).back().y, 127);
 
   const std::vector<std::uint8_t> without_trims =
       write_with_fixed_time(pattern, jef::WriteOptions{.write_trims = false});
@@ -293,20 +312,35 @@ TEST(JefWriter, EncodesEdgeMovesTrimsAndStops) {
   EXPECT_EQ(without_trims.size(), bytes.size() - 4);
 }
 
-TEST(JefWriter, CentringMovesTheBoxCentreToTheOrigin) {
+// A design far from the origin, with moves from and back to the origin that lie outside its
+// stitches, as designs converted from other formats often are.
+TEST(JefWriter, OffCentreDesignsAreCentredOnTheirStitches) {
   Pattern pattern;
-  pattern.add(100, 100);
-  pattern.add(300, 500);
-  const std::vector<std::uint8_t> bytes =
-      write_with_fixed_time(pattern, jef::WriteOptions{.centre_design = true});
+  pattern.add(1020, 300, JUMP);
+  pattern.add(1020, 300);
+  pattern.add(1970, 300);
+  pattern.add(1970, 800);
+  pattern.add(1020, 800);
+  pattern.add(0, 0, JUMP);
+  pattern.end();
+  const std::vector<std::uint8_t> bytes = write_with_fixed_time(pattern);
   const JefHeader header = parse_header(bytes);
-  EXPECT_EQ(header.left, 100);
-  EXPECT_EQ(header.right, 100);
-  EXPECT_EQ(header.top, 200);
-  EXPECT_EQ(header.bottom, 200);
-  const auto stitches = sewn(read_jef(bytes));
-  EXPECT_EQ(stitches[0].x, -100);
-  EXPECT_EQ(stitches[0].y, -200);
+  // 95 x 50 mm around the origin; the jumps to the origin count for nothing.
+  EXPECT_EQ(header.left, 475);
+  EXPECT_EQ(header.right, 475);
+  EXPECT_EQ(header.top, 250);
+  EXPECT_EQ(header.bottom, 250);
+  EXPECT_EQ(header.hoop, 0u);
+  EXPECT_EQ(header.margins[0], (std::array<std::int32_t, 4>{75, 300, 75, 300}));
+  const Pattern copy = read_jef(bytes);
+  const Bounds box = sewn_box(copy);
+  EXPECT_EQ(box.min_x, -475);
+  EXPECT_EQ(box.max_x, 475);
+  EXPECT_EQ(box.min_y, -250);
+  EXPECT_EQ(box.max_y, 250);
+  // The last jump still returns to where the design's own origin lies.
+  EXPECT_EQ(copy.stitches[copy.stitches.size() - 2].x, -1495);
+  EXPECT_EQ(copy.stitches[copy.stitches.size() - 2].y, -550);
 }
 
 TEST(JefWriter, ThreadsAndColourlessBlocksGetPaletteEntries) {

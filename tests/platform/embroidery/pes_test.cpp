@@ -235,6 +235,44 @@ TEST(PesReader, HostileCountsInTheBodyFallBackToThePalette) {
   }
 }
 
+// Thread records that are not as expected, in a file our writer made (texts left empty, so the
+// thread count sits at a fixed offset): the colours come from the PEC block alone, and no byte
+// of what follows the records turns into a thread's name.
+TEST(PesReader, ThreadRecordsThatAreNotAsExpectedGiveWayToThePecColours) {
+  Pattern design = threaded_design();
+  design.metadata.clear();
+  const auto written = write_pes(design);
+  constexpr std::size_t kThreadCount = 16 + 5 + 36 + 1 + 24 + 6;
+  ASSERT_EQ(written[kThreadCount], 3);
+  const std::size_t first = kThreadCount + 2;
+  const std::size_t pad = first + 1 + written[first] + 3;  // after the catalogue number and RGB
+  const std::size_t type = pad + 1;
+  const std::size_t description = type + 4;
+  ASSERT_EQ(written[type], 0x0A);
+  const struct {
+    const char* name;
+    std::size_t at;
+    std::uint8_t value;
+  } cases[] = {
+      {"thread type not 0x0A", type, 0x01},
+      {"more records claimed than there are", kThreadCount, 4},
+      {"a control byte in a text", description + 1, 0x01},
+      {"the byte after the colour not zero", pad, 0x05},
+  };
+  const auto raw = raw_pec_block(written);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto data = written;
+    data[c.at] = c.value;
+    const Pattern pattern = read_pes(data);
+    EXPECT_EQ(sewn(pattern).size(), sewn(design).size());
+    ASSERT_EQ(pattern.threadlist.size(), raw.colors.size());
+    for (std::size_t block = 0; block < raw.colors.size(); ++block) {
+      expect_same_thread(pattern.threadlist[block], pec_thread_palette().at(raw.colors[block]));
+    }
+  }
+}
+
 struct MatchCase {
   const char* name;
   std::vector<std::uint32_t> block_colors;  // palette colours, so the list is known

@@ -6,6 +6,7 @@
 
 #include "platform/embroidery/codecs/codecs.h"
 #include "platform/embroidery/format_table.h"
+#include "tests/platform/embroidery/sample_files.h"
 #include "tests/platform/raster/decode_png.h"
 
 namespace embroidery {
@@ -56,6 +57,37 @@ TEST(PngWriter, DrawsThreadColoursOnATransparentBackgroundAtOnePixelPerTenth) {
   EXPECT_GT(pixels_of_colour(png, Rgba{0, 0, 255, 255}), 100u);
   // Jumps are not drawn: nothing between the end of the red block and the blue start.
   EXPECT_EQ(png.at(50, 51), Rgba{});
+}
+
+TEST(PngWriter, StitchesThatEachFollowAJumpShowAsSquaresOfTheLineWidth) {
+  Pattern pattern;
+  pattern.threadlist = {PatternThread{0xFF0000}, PatternThread{0x0000FF}};
+  pattern.add(0, 0, JUMP);
+  pattern.add(10, 10);
+  pattern.add(40, 30, JUMP);
+  pattern.add(40, 30, COLOR_CHANGE);
+  pattern.add(40, 30);
+  pattern.end();
+  const DecodedPng png = decode_png(write_png(pattern));
+  // Three by three pixels around each stitch (one margin pixel, then one pixel per tenth).
+  EXPECT_EQ(pixels_of_colour(png, Rgba{255, 0, 0, 255}), 9u);
+  EXPECT_EQ(pixels_of_colour(png, Rgba{0, 0, 255, 255}), 9u);
+  for (int dy = -1; dy <= 1; ++dy) {
+    for (int dx = -1; dx <= 1; ++dx) {
+      EXPECT_EQ(png.at(11 + dx, 11 + dy), (Rgba{255, 0, 0, 255}));
+      EXPECT_EQ(png.at(41 + dx, 31 + dy), (Rgba{0, 0, 255, 255}));
+    }
+  }
+}
+
+TEST(PngWriter, EverySampleWithStitchesGivesAPicture) {
+  for (const testing::SampleFile& file : testing::readable_sample_files()) {
+    SCOPED_TRACE(file.path.filename().string());
+    const Pattern pattern = read_bytes_as(file.format, read_file_bytes(file.path.string()));
+    if (count_commands(pattern, STITCH) == 0) continue;
+    const DecodedPng png = decode_png(write_png(pattern));
+    EXPECT_LT(pixels_of_colour(png, Rgba{}), static_cast<std::size_t>(png.width) * png.height);
+  }
 }
 
 TEST(PngWriter, SharpCornersShowNoGap) {

@@ -7,6 +7,7 @@
 
 #include "platform/embroidery/codecs/codecs.h"
 #include "platform/embroidery/format_table.h"
+#include "tests/platform/embroidery/sample_files.h"
 
 namespace embroidery {
 namespace {
@@ -56,7 +57,7 @@ Pattern three_blocks() {
   pattern.add(50, 50);
   pattern.add(60, -30);
   pattern.add(70, 70, JUMP);
-  pattern.add(70, 70);  // a single stitch between jumps draws nothing
+  pattern.add(70, 70);  // a single stitch between jumps: a dot
   pattern.add(80, 80, JUMP);
   pattern.end();
   return pattern;
@@ -67,7 +68,7 @@ TEST(SvgWriter, OnePathPerColourBlockInItsThreadColour) {
   const std::vector<std::size_t> paths = path_positions(svg);
   ASSERT_EQ(paths.size(), 3u);
   const std::vector<std::string> colours = {"#ff0000", "#00aa00", "#0b2f84"};  // last: no thread
-  const std::vector<int> runs = {3, 1, 1};
+  const std::vector<int> runs = {3, 1, 2};
   for (std::size_t index = 0; index < paths.size(); ++index) {
     SCOPED_TRACE(index);
     EXPECT_EQ(attribute(svg, "stroke", paths[index]), colours[index]);
@@ -77,6 +78,37 @@ TEST(SvgWriter, OnePathPerColourBlockInItsThreadColour) {
   }
   // Millimetres, each run starting with a move-to.
   EXPECT_EQ(attribute(svg, "d", paths[0]), "M0,0 10,0 M20,0 20,10 M0,10 0,15");
+  EXPECT_EQ(attribute(svg, "d", paths[2]), "M5,5 6,-3 M7,7 7,7");
+}
+
+TEST(SvgWriter, StitchesThatEachFollowAJumpShowAsDots) {
+  // Every sewn stitch starts a run of its own, as in the random1 test designs.
+  Pattern pattern;
+  pattern.threadlist = {PatternThread{0xFF0000}, PatternThread{0x0000FF}};
+  pattern.add(0, 0, JUMP);
+  pattern.add(50, 20);
+  pattern.add(100, 100, JUMP);
+  pattern.add(100, 100);
+  pattern.add(100, 100, COLOR_CHANGE);
+  pattern.add(0, 100, JUMP);
+  pattern.add(30, 80);
+  pattern.end();
+  const std::string svg = svg_of(pattern);
+  const std::vector<std::size_t> paths = path_positions(svg);
+  ASSERT_EQ(paths.size(), 2u);
+  // A zero-length segment with round caps: a dot as wide as the stroke.
+  EXPECT_EQ(attribute(svg, "d", paths[0]), "M5,2 5,2 M10,10 10,10");
+  EXPECT_EQ(attribute(svg, "d", paths[1]), "M3,8 3,8");
+  EXPECT_EQ(attribute(svg, "stroke-linecap", paths[0]), "round");
+}
+
+TEST(SvgWriter, EverySampleWithStitchesGivesAPicture) {
+  for (const testing::SampleFile& file : testing::readable_sample_files()) {
+    SCOPED_TRACE(file.path.filename().string());
+    const Pattern pattern = read_bytes_as(file.format, read_file_bytes(file.path.string()));
+    if (count_commands(pattern, STITCH) == 0) continue;
+    EXPECT_FALSE(path_positions(svg_of(pattern)).empty());
+  }
 }
 
 TEST(SvgWriter, ViewBoxAndSizeAreTheDesignInMillimetres) {

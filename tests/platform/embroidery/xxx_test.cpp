@@ -252,7 +252,7 @@ TEST(XxxWriter, RoundTripKeepsStitchesTrimsChangesAndColours) {
   pattern.add(3, 4);
   pattern.add(127, -120);    // just past the short form on x
   pattern.add(127, 4);       // exactly the short limit on y
-  pattern.add(-2000, 5000);  // a long stitch stays one stitch
+  pattern.add(-2000, 5000);  // a long stitch: short jumps, then one stitch
   pattern.add(-2000, 5000, TRIM);
   pattern.add(40000, -40000, JUMP);  // beyond an s16: split
   pattern.add(40001, -39999);
@@ -273,18 +273,60 @@ TEST(XxxWriter, RoundTripKeepsStitchesTrimsChangesAndColours) {
   EXPECT_EQ(bounds.min_y, -40000);
 }
 
-TEST(XxxWriter, UsesShortFormsUpTo124AndLongFormsBeyond) {
+TEST(XxxWriter, UsesShortFormsUpTo124AndLongFormsOnlyForJumps) {
   Pattern pattern;
   pattern.add(124, -124);     // short stitch: 7C 7C (y up)
-  pattern.add(249, -124);     // +125: long stitch
+  pattern.add(249, -124);     // +125: a jump of 63, then a stitch of 62
   pattern.add(125, 0, JUMP);  // jump −124, down 124: 7F 01 84 84
   pattern.add(0, 0, JUMP);    // jump −125: long jump
   pattern.end();
   const Bytes bytes = write_xxx(pattern);
-  const Bytes expected_body = {0x7C, 0x7C, 0x7D, 0x7D, 0x00, 0x00, 0x00, 0x7F, 0x01,
+  const Bytes expected_body = {0x7C, 0x7C, 0x7F, 0x01, 0x3F, 0x00, 0x3E, 0x00, 0x7F, 0x01,
                                0x84, 0x84, 0x7E, 0x83, 0xFF, 0x00, 0x00, 0x7F, 0x7F};
   EXPECT_EQ(Bytes(bytes.begin() + 0x100, bytes.begin() + 0x100 + expected_body.size()),
             expected_body);
+}
+
+// What a reader that knows only the two-byte stitch sees in a file: its sewn stitches, counted
+// without our reader.
+struct RecordForms {
+  std::size_t short_stitches = 0;
+  std::size_t long_stitches = 0;  // 7D
+  std::size_t long_jumps = 0;     // 7E
+};
+
+RecordForms record_forms(const Bytes& bytes) {
+  RecordForms forms;
+  for (std::size_t at = 0x100; at + 1 < bytes.size();) {
+    if (bytes[at] == 0x7F) {
+      if (bytes[at + 1] == 0x7F) break;
+      at += 4;
+    } else if (bytes[at] == 0x7D || bytes[at] == 0x7E) {
+      ++(bytes[at] == 0x7D ? forms.long_stitches : forms.long_jumps);
+      at += 5;
+    } else {
+      ++forms.short_stitches;
+      at += 2;
+    }
+  }
+  return forms;
+}
+
+TEST(XxxWriter, LongStitchesAreWrittenAsShortJumpsAndOneShortStitch) {
+  // A satin column 40 mm wide: every stitch is longer than the short form holds.
+  Pattern pattern;
+  for (int stitch = 0; stitch < 30; ++stitch) pattern.add(stitch % 2 == 0 ? 0 : 400, 3 * stitch);
+  pattern.add(5000, 5000, JUMP);  // a long jump keeps its long form
+  pattern.add(5000, 5000);
+  pattern.end();
+  const Bytes bytes = write_xxx(pattern);
+  const RecordForms forms = record_forms(bytes);
+  EXPECT_EQ(forms.long_stitches, 0u);
+  EXPECT_EQ(forms.short_stitches, 31u);
+  EXPECT_EQ(forms.long_jumps, 1u);
+  const Pattern back = read_xxx(bytes);
+  EXPECT_EQ(sewn(back), sewn(pattern));
+  EXPECT_EQ(count_commands(back, STITCH), 31u);
 }
 
 TEST(XxxWriter, HeaderAndTableFollowTheLayout) {
@@ -300,7 +342,7 @@ TEST(XxxWriter, HeaderAndTableFollowTheLayout) {
   const std::size_t marker = find_marker(bytes);
   EXPECT_EQ(u32le_at(bytes, 0xFC), marker);
   EXPECT_EQ(bytes.size(), marker + 4 + 92);
-  EXPECT_EQ(u32le_at(bytes, 0x17), 4u);  // records before the marker
+  EXPECT_EQ(u32le_at(bytes, 0x17), 5u);  // records before the marker: the long stitch is two
   EXPECT_EQ(u32le_at(bytes, 0x27), 2u);
   EXPECT_EQ(u16le_at(bytes, 0x2D), 150);
   EXPECT_EQ(u16le_at(bytes, 0x2F), 90);
