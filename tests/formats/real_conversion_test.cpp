@@ -21,10 +21,14 @@ namespace {
 using embroidery::Pattern;
 using formats::testing::ScratchDirectory;
 
-const std::vector<std::string> kSourceFormats = {
-    "DST", "EXP", "JEF", "PES", "VP3", "XXX", "U01", "PEC", "GCODE",
-    // Formats read only.
-    "DSZ", "FXY", "GT", "NEW", "ZXY", "KSM", "MAX", "BRO", "EMD"};
+// Every format the library reads.
+std::vector<std::string> source_formats() {
+  std::vector<std::string> formats;
+  for (const embroidery::FormatCodec& codec : embroidery::format_codecs()) {
+    if (codec.read != nullptr) formats.emplace_back(codec.name);
+  }
+  return formats;
+}
 const std::vector<std::string> kTargetFormats = {"DST", "EXP", "JEF", "PEC", "PES",  "PNG",
                                                  "SVG", "U01", "VP3", "XXX", "GCODE"};
 // Every target stores positions to a tenth of a millimetre or finer; rounding moves a stitch by
@@ -61,7 +65,7 @@ std::vector<std::string> built_targets() {
 
 std::vector<std::string> sample_inputs() {
   std::vector<std::string> inputs;
-  for (const std::string& format : kSourceFormats) {
+  for (const std::string& format : source_formats()) {
     const std::filesystem::path folder = std::filesystem::path(SAMPLES_DIR) / format;
     if (!reader_built(format) || !std::filesystem::is_directory(folder)) continue;
     std::vector<std::string> files;
@@ -186,10 +190,15 @@ TEST(RealSamples, DesignsWithoutANeedlePenetrationConvertToNothing) {
   for (const FileOutcome& outcome : results.failed) {
     SCOPED_TRACE(outcome.message);
     const std::string format = outcome.message.substr(1, outcome.message.find(']') - 1);
-    const std::string expected = outcome.input_path.ends_with(".dst")
-                                     ? "Pattern validation failed - no stitches found"
-                                     : "Failed to read embroidery data from noise.gcode";
-    EXPECT_EQ(outcome.message, "[" + format + "] " + expected);
+    // The noise is no G-code; a probing reader may still take it, but never for a needle
+    // penetration.
+    const std::string message = outcome.message.substr(format.size() + 3);
+    if (outcome.input_path.ends_with(".dst")) {
+      EXPECT_EQ(message, "Pattern validation failed - no stitches found");
+    } else {
+      EXPECT_TRUE(message == "Pattern validation failed - no stitches found" ||
+                  message == "Failed to read embroidery data from noise.gcode");
+    }
   }
   EXPECT_EQ(results.failed.size() + results.skipped.size(), 2 * targets.size());
   EXPECT_FALSE(std::filesystem::exists(scratch.file("out")));
