@@ -1,0 +1,26 @@
+#pragma once
+// Spec sheets in combined mode: every design laid out into a temporary PDF of its own on a pool
+// of worker threads, the pages merged in input order with the run sheet summary appended, the
+// result written to a partial file and moved into place in one step. When no page can be merged,
+// the whole PDF is laid out again in one pass (the sequential fallback).
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "analysis/pdf_generator.h"
+
+// Lays one design out into a PDF at `page_path`; throws when it cannot.
+using PageRenderer =
+    std::function<void(const std::string& design_path, const std::string& page_path)>;
+
+// The generator's own layout of a single design.
+PageRenderer design_page_renderer(PDFGenerator& generator);
+
+// Throws when the run cannot finish (no temporary directory, the merge, the output file); the
+// run's temporary files go with it. A page that fails to render is reported and left out.
+void generate_combined_pdf(PDFGenerator& generator, const std::vector<std::string>& files,
+                           const std::optional<std::string>& output_path,
+                           const ProgressCallback& progress_callback,
+                           const PageRenderer& render_page);

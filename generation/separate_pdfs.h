@@ -1,0 +1,15 @@
+#pragma once
+// Spec sheets in separate mode: one PDF per design, named from the generator's file-name pattern
+// in the output directory, built one after another on the calling thread.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "analysis/pdf_generator.h"
+
+// Throws when a document cannot be built or moved into place; the PDFs of the designs before
+// it stay.
+void generate_separate_pdfs(PDFGenerator& generator, const std::vector<std::string>& files,
+                            const std::optional<std::string>& output_directory,
+                            const ProgressCallback& progress_callback);
