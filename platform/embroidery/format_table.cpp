@@ -47,24 +47,24 @@ std::vector<FormatCodec> build_table() {
       {"HUS", {".hus", ".huf"}},
       {"INB", {".inb"}},
       {"JEF", {".jef"}, read_jef, write_jef},
-      {"JPX", {".jpx"}},
+      {"JPX", {".jpx"}, read_jpx},
       {"KSM", {".ksm"}},
       {"MAX", {".max"}},
       {"MIT", {".mit"}},
       {"NEW", {".new"}},
-      {"PCD", {".pcd"}},
-      {"PCM", {".pcm"}},
-      {"PCQ", {".pcq"}},
-      {"PCS", {".pcs"}},
+      {"PCD", {".pcd"}, read_pcs},
+      {"PCM", {".pcm"}, read_pcm},
+      {"PCQ", {".pcq"}, read_pcs},
+      {"PCS", {".pcs"}, read_pcs},
       {"PEC", {".pec"}, read_pec, write_pec},
       {"PES", {".pes"}, read_pes, write_pes},
-      {"PHB", {".phb"}},
-      {"PHC", {".phc"}},
+      {"PHB", {".phb"}, read_phb},
+      {"PHC", {".phc"}, read_phc},
       {"PNG", {".png"}, nullptr, write_png},
-      {"SEW", {".sew"}},
+      {"SEW", {".sew"}, read_sew},
       {"SHV", {".shv"}},
       {"STC", {".stc"}},
-      {"STX", {".stx"}},
+      {"STX", {".stx"}, read_stx},
       {"SVG", {".svg"}, nullptr, write_svg},
       {"TAP", {".tap"}},
       {"U01", {".u01"}, read_u01, write_u01},
@@ -78,7 +78,8 @@ std::vector<FormatCodec> build_table() {
 
 const FormatCodec& require_codec(std::string_view format) {
   const FormatCodec* codec = codec_for_name(format);
-  if (codec == nullptr) throw UnsupportedFormatError("unknown design format '" + std::string(format) + "'");
+  if (codec == nullptr)
+    throw UnsupportedFormatError("unknown design format '" + std::string(format) + "'");
   return *codec;
 }
 
@@ -86,8 +87,9 @@ const FormatCodec& codec_for_path(const std::string& path) {
   const std::string extension = path_extension(path);
   const FormatCodec* codec = codec_for_extension(extension);
   if (codec == nullptr) {
-    throw UnsupportedFormatError(extension.empty() ? "file name has no design extension"
-                                                   : "unknown design extension '" + extension + "'");
+    throw UnsupportedFormatError(extension.empty()
+                                     ? "file name has no design extension"
+                                     : "unknown design extension '" + extension + "'");
   }
   return *codec;
 }
@@ -148,7 +150,8 @@ std::vector<std::uint8_t> read_file_bytes(const std::string& path) {
   std::error_code error;
   const auto status = std::filesystem::status(path, error);
   if (error || !std::filesystem::exists(status)) throw DesignReadError("file not found: " + path);
-  if (!std::filesystem::is_regular_file(status)) throw DesignReadError("not a regular file: " + path);
+  if (!std::filesystem::is_regular_file(status))
+    throw DesignReadError("not a regular file: " + path);
   const std::uintmax_t size = std::filesystem::file_size(path, error);
   if (error) throw DesignReadError("cannot read file size: " + path);
   if (size > kMaxDesignFileBytes) throw DesignReadError("file too large to be a design: " + path);
@@ -166,13 +169,16 @@ Pattern read_as(std::string_view format, const std::string& path) {
   return read_bytes_as(format, bytes);
 }
 
-Pattern read_any(const std::string& path) { return read_as(codec_for_path(path).name, path); }
+Pattern read_any(const std::string& path) {
+  return read_as(codec_for_path(path).name, path);
+}
 
 void write_as(std::string_view format, const Pattern& pattern, const std::string& path) {
   const std::vector<std::uint8_t> bytes = write_bytes_as(format, pattern);
   std::ofstream output(path, std::ios::binary | std::ios::trunc);
   if (!output) throw DesignWriteError("cannot open for writing: " + path);
-  output.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  output.write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
   output.close();
   if (!output) throw DesignWriteError("write failed: " + path);
 }
