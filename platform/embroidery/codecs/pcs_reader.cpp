@@ -2,6 +2,7 @@
 // positions. PCS, PCD and PCQ share one little-endian layout (only the extension differs); PCM is
 // its big-endian relative, with palette indices in place of RGB entries.
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,6 @@ namespace embroidery {
 namespace {
 
 constexpr std::uint8_t kVersion = 0x32;  // '2' in every file of every producer seen
-constexpr std::size_t kTableOffset = 4;
 constexpr std::size_t kRecordSize = 9;
 constexpr std::size_t kControlByte = 8;
 constexpr std::uint8_t kColorChangeBit = 0x01;
@@ -28,6 +28,10 @@ constexpr double kRawPerTenthSixthMm = 256.0 * 3 / 5;
 // One producer writes PCM positions in a unit of 1/0.5859375 tenths: exactly 150 raw steps per
 // tenth of a millimetre, so every position it writes lies on that grid.
 constexpr std::int32_t kRawPerTenthPcmGrid = 150;
+// No machine's field reaches a metre from the origin. The format holds positions up to 1.4 km,
+// and a record that far out is damage, not a stitch: moving there would turn every such 9-byte
+// record into thousands of moves in the file a design is converted to.
+constexpr double kMaxPositionTenths = 10'000;
 
 struct Layout {
   const char* name;
@@ -92,13 +96,18 @@ FileParts split_file(std::span<const std::uint8_t> data, const Layout& layout) {
   return parts;
 }
 
+std::int32_t s32_at(std::span<const std::uint8_t, kRecordSize> bytes, std::size_t at,
+                    bool big_endian) {
+  const std::uint32_t b0 = bytes[at], b1 = bytes[at + 1], b2 = bytes[at + 2], b3 = bytes[at + 3];
+  return static_cast<std::int32_t>(big_endian ? b0 << 24 | b1 << 16 | b2 << 8 | b3
+                                              : b3 << 24 | b2 << 16 | b1 << 8 | b0);
+}
+
+// The records span holds whole records only, so every index below its count is in bounds; this
+// runs once or twice per stitch, hence fixed-size spans instead of a cursor per record.
 Record record_at(std::span<const std::uint8_t> records, std::size_t index, bool big_endian) {
-  ByteCursor cursor(records.subspan(index * kRecordSize, kRecordSize));
-  Record record;
-  record.x = big_endian ? cursor.s32be() : cursor.s32le();
-  record.y = big_endian ? cursor.s32be() : cursor.s32le();
-  record.control = cursor.u8();
-  return record;
+  const auto bytes = records.subspan(index * kRecordSize).first<kRecordSize>();
+  return {s32_at(bytes, 0, big_endian), s32_at(bytes, 4, big_endian), bytes[kControlByte]};
 }
 
 // The PCM unit: the grid's when every position lies on it, otherwise the PCS unit. Files of the
@@ -144,7 +153,7 @@ class ColorSource {
   PatternThread first_thread() const {
     if (parts_.table_entries == 0) return PatternThread{};
     if (!layout_.big_endian) return thread(0);
-    return pcm_color(static_cast<std::uint8_t>(parts_.table[0] << 8 | parts_.table[1]));
+    return pcm_color(std::size_t{parts_.table[0]} << 8 | parts_.table[1]);
   }
 
  private:
@@ -186,16 +195,22 @@ Pattern read_family(std::span<const std::uint8_t> data, const Layout& layout) {
       threads.push_back(colors.thread(record.color_index()));
       continue;
     }
-    if (!record.is_jump() && !record.is_stitch()) {
+    const double record_x = record.x / raw_per_tenth;
+    const double record_y = -(record.y / raw_per_tenth);
+    const bool known = record.is_jump() || record.is_stitch();
+    const bool in_reach =
+        std::abs(record_x) <= kMaxPositionTenths && std::abs(record_y) <= kMaxPositionTenths;
+    if (!known || !in_reach) {
       if (index == 0) {
-        throw DesignReadError("not a " + std::string(layout.name) +
-                              " file: unknown record control " + std::to_string(record.control));
+        throw DesignReadError("not a " + std::string(layout.name) + " file: " +
+                              (known ? "first position out of any hoop's reach"
+                                     : "unknown record control " + std::to_string(record.control)));
       }
-      break;  // an unknown control: stop rather than guess
+      break;  // stop rather than guess
     }
     if (threads.empty()) threads.push_back(colors.first_thread());
-    x = record.x / raw_per_tenth;
-    y = -record.y / raw_per_tenth;
+    x = record_x;
+    y = record_y;
     pattern.add(x, y, record.is_jump() ? JUMP : STITCH);
   }
   pattern.end();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <climits>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -101,6 +102,18 @@ TEST(PcsReader, DecodesEachRecordKind) {
        {},
        {{-5, 5 + 128 / 153.6, STITCH}}},
       {"jump", {{units(60), units(0), kJump}}, {}, {{100, 0, JUMP}}},
+      {"a metre from the origin in each direction",
+       {{units(6000), units(6000), kJump}, {-units(6000), -units(6000), kStitch}},
+       {},
+       {{10000, -10000, JUMP}, {-10000, 10000, STITCH}}},
+      {"a position beyond a metre ends the design",
+       {{units(6), 0, kStitch}, {units(6001), 0, kJump}, {units(12), 0, kStitch}},
+       {},
+       {{10, 0, STITCH}}},
+      {"the format's farthest position ends the design",
+       {{units(6), 0, kStitch}, {INT32_MIN, INT32_MIN, kStitch}},
+       {},
+       {{10, 0, STITCH}}},
       {"the opening change selects a colour and changes nothing",
        {change(2), {units(6), 0, kStitch}},
        {},
@@ -167,8 +180,6 @@ TEST(PcsReader, RefusesOtherFilesAndHeadersCutShort) {
   Bytes table_past_the_end = valid;
   table_past_the_end[2] = 0xFF;
   table_past_the_end[3] = 0xFF;
-  Bytes unknown_first_control = valid;
-  unknown_first_control.back() = 0x08;
   const std::pair<const char*, Bytes> cases[] = {
       {"empty", {}},
       {"not starting with '2'", other_version},
@@ -176,7 +187,8 @@ TEST(PcsReader, RefusesOtherFilesAndHeadersCutShort) {
       {"a table count far past the end", table_past_the_end},
       {"no records", pcs_file({0xFF0000}, {})},
       {"only padding", pcs_file({0xFF0000}, {{}, {}})},
-      {"an unknown control first", unknown_first_control},
+      {"an unknown control first", pcs_file({0xFF0000}, {{units(6), 0, 0x08}})},
+      {"a first position kilometres away", pcs_file({0xFF0000}, {{units(6), 0x7F000000, kStitch}})},
   };
   for (const auto& [name, bytes] : cases) {
     SCOPED_TRACE(name);
@@ -203,6 +215,10 @@ TEST(PcmReader, BigEndianRecordsWithTheIndexInTheLastByteOfX) {
   EXPECT_EQ(pattern.threadlist[0].color, 0xFFFF00u);
   EXPECT_EQ(pattern.threadlist[1].color, 0x000000u);
   EXPECT_FALSE(pattern.threadlist[2].color);  // past the 16 colours
+  // Without an opening change the first block has the table's first index.
+  const Raw stitch{units(6), 0, kStitch};
+  EXPECT_EQ(read_pcm(pcm_file({12}, {stitch})).threadlist.at(0).color, 0xFFFF00u);
+  EXPECT_FALSE(read_pcm(pcm_file({0x010C}, {stitch})).threadlist.at(0).color);
 }
 
 // One producer writes PCM positions on a grid of exactly 150 raw steps per tenth of a millimetre;
