@@ -26,6 +26,10 @@ Header read_header(ByteCursor& file) {
   header.stitch_offset = file.u32le();
   file.seek(kColorCountOffset);
   header.colors = file.u32le();
+  if (header.colors > jef::kMaxColors) {
+    throw DesignReadError("not a JPX file: implausible colour count " +
+                          std::to_string(header.colors));
+  }
   if (header.stitch_offset < kIndexOffset ||
       header.colors > (header.stitch_offset - kIndexOffset) / kIndexBytes) {
     throw DesignReadError("not a JPX file: the colour list overlaps the stitch data");

@@ -67,6 +67,8 @@ TEST(JpxReader, RefusesHeadersThatDoNotFit) {
       {"stitch offset past the end", offset_past_end},
       {"stitch offset inside the header", offset_inside_header},
       {"colour list running into the stitches", hostile_count},
+      {"more colours than a Janome file holds",
+       jpx_file(std::vector<std::uint32_t>(1001, 1), {0x01, 0x01})},
       {"no stitch data", jpx_file({1}, {})},
   };
   for (const auto& [name, bytes] : cases) {
