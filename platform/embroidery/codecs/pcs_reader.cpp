@@ -96,18 +96,22 @@ FileParts split_file(std::span<const std::uint8_t> data, const Layout& layout) {
   return parts;
 }
 
-std::int32_t s32_at(std::span<const std::uint8_t, kRecordSize> bytes, std::size_t at,
-                    bool big_endian) {
+template <bool kBigEndian>
+[[gnu::always_inline]] inline std::int32_t s32_at(std::span<const std::uint8_t, kRecordSize> bytes,
+                                                  std::size_t at) {
   const std::uint32_t b0 = bytes[at], b1 = bytes[at + 1], b2 = bytes[at + 2], b3 = bytes[at + 3];
-  return static_cast<std::int32_t>(big_endian ? b0 << 24 | b1 << 16 | b2 << 8 | b3
+  return static_cast<std::int32_t>(kBigEndian ? b0 << 24 | b1 << 16 | b2 << 8 | b3
                                               : b3 << 24 | b2 << 16 | b1 << 8 | b0);
 }
 
 // The records span holds whole records only, so every index below its count is in bounds; this
-// runs once or twice per stitch, hence fixed-size spans instead of a cursor per record.
-Record record_at(std::span<const std::uint8_t> records, std::size_t index, bool big_endian) {
+// runs once or twice per stitch, hence fixed-size spans instead of a cursor per record, and the
+// byte order as a template argument.
+template <bool kBigEndian>
+[[gnu::always_inline]] inline Record record_at(std::span<const std::uint8_t> records,
+                                               std::size_t index) {
   const auto bytes = records.subspan(index * kRecordSize).first<kRecordSize>();
-  return {s32_at(bytes, 0, big_endian), s32_at(bytes, 4, big_endian), bytes[kControlByte]};
+  return {s32_at<kBigEndian>(bytes, 0), s32_at<kBigEndian>(bytes, 4), bytes[kControlByte]};
 }
 
 // The PCM unit: the grid's when every position lies on it, otherwise the PCS unit. Files of the
@@ -116,7 +120,7 @@ double pcm_raw_per_tenth(const FileParts& parts) {
   bool any_off_origin = false;
   const std::size_t count = parts.records.size() / kRecordSize;
   for (std::size_t index = 0; index < count; ++index) {
-    const Record record = record_at(parts.records, index, true);
+    const Record record = record_at<true>(parts.records, index);
     if (record.is_color_change()) continue;
     if (record.x % kRawPerTenthPcmGrid != 0 || record.y % kRawPerTenthPcmGrid != 0) {
       return kRawPerTenthSixthMm;
@@ -175,9 +179,10 @@ class ColorSource {
   bool pcs_has_colors_ = false;
 };
 
+template <bool kBigEndian>
 Pattern read_family(std::span<const std::uint8_t> data, const Layout& layout) {
   const FileParts parts = split_file(data, layout);
-  const double raw_per_tenth = layout.big_endian ? pcm_raw_per_tenth(parts) : kRawPerTenthSixthMm;
+  const double raw_per_tenth = kBigEndian ? pcm_raw_per_tenth(parts) : kRawPerTenthSixthMm;
   const ColorSource colors(parts, layout);
   const std::size_t count = parts.records.size() / kRecordSize;
 
@@ -187,7 +192,7 @@ Pattern read_family(std::span<const std::uint8_t> data, const Layout& layout) {
   double x = 0;
   double y = 0;
   for (std::size_t index = 0; index < count; ++index) {
-    const Record record = record_at(parts.records, index, layout.big_endian);
+    const Record record = record_at<kBigEndian>(parts.records, index);
     if (record.is_color_change()) {
       // The first record selects the starting colour; no change happens there. A change moves
       // nothing: its position holds the index.
@@ -221,11 +226,11 @@ Pattern read_family(std::span<const std::uint8_t> data, const Layout& layout) {
 }  // namespace
 
 Pattern read_pcs(std::span<const std::uint8_t> data) {
-  return read_family(data, kPcsLayout);
+  return read_family<false>(data, kPcsLayout);
 }
 
 Pattern read_pcm(std::span<const std::uint8_t> data) {
-  return read_family(data, kPcmLayout);
+  return read_family<true>(data, kPcmLayout);
 }
 
 }  // namespace embroidery
