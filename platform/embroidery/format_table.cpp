@@ -51,24 +51,24 @@ std::vector<FormatCodec> build_table() {
       {"HUS", {".hus", ".huf"}},
       {"INB", {".inb"}, read_inb},
       {"JEF", {".jef"}, read_jef, write_jef},
-      {"JPX", {".jpx"}},
+      {"JPX", {".jpx"}, read_jpx},
       {"KSM", {".ksm"}, read_ksm},
       {"MAX", {".max"}, read_max},
       {"MIT", {".mit"}, read_mit},
       {"NEW", {".new"}, read_new},
-      {"PCD", {".pcd"}},
-      {"PCM", {".pcm"}},
-      {"PCQ", {".pcq"}},
-      {"PCS", {".pcs"}},
+      {"PCD", {".pcd"}, read_pcs},
+      {"PCM", {".pcm"}, read_pcm},
+      {"PCQ", {".pcq"}, read_pcs},
+      {"PCS", {".pcs"}, read_pcs},
       {"PEC", {".pec"}, read_pec, write_pec},
       {"PES", {".pes"}, read_pes, write_pes},
-      {"PHB", {".phb"}},
-      {"PHC", {".phc"}},
+      {"PHB", {".phb"}, read_phb},
+      {"PHC", {".phc"}, read_phc},
       {"PNG", {".png"}, nullptr, write_png},
-      {"SEW", {".sew"}},
+      {"SEW", {".sew"}, read_sew},
       {"SHV", {".shv"}},
       {"STC", {".stc"}, read_stc},
-      {"STX", {".stx"}},
+      {"STX", {".stx"}, read_stx},
       {"SVG", {".svg"}, nullptr, write_svg},
       {"TAP", {".tap"}, read_tap},
       {"U01", {".u01"}, read_u01, write_u01},
@@ -87,7 +87,8 @@ std::string failure_text(const std::string& what, int error_number) {
 
 const FormatCodec& require_codec(std::string_view format) {
   const FormatCodec* codec = codec_for_name(format);
-  if (codec == nullptr) throw UnsupportedFormatError("unknown design format '" + std::string(format) + "'");
+  if (codec == nullptr)
+    throw UnsupportedFormatError("unknown design format '" + std::string(format) + "'");
   return *codec;
 }
 
@@ -95,8 +96,9 @@ const FormatCodec& codec_for_path(const std::string& path) {
   const std::string extension = path_extension(path);
   const FormatCodec* codec = codec_for_extension(extension);
   if (codec == nullptr) {
-    throw UnsupportedFormatError(extension.empty() ? "file name has no design extension"
-                                                   : "unknown design extension '" + extension + "'");
+    throw UnsupportedFormatError(extension.empty()
+                                     ? "file name has no design extension"
+                                     : "unknown design extension '" + extension + "'");
   }
   return *codec;
 }
@@ -157,7 +159,8 @@ std::vector<std::uint8_t> read_file_bytes(const std::string& path) {
   std::error_code error;
   const auto status = std::filesystem::status(path, error);
   if (error || !std::filesystem::exists(status)) throw DesignReadError("file not found: " + path);
-  if (!std::filesystem::is_regular_file(status)) throw DesignReadError("not a regular file: " + path);
+  if (!std::filesystem::is_regular_file(status))
+    throw DesignReadError("not a regular file: " + path);
   const std::uintmax_t size = std::filesystem::file_size(path, error);
   if (error) throw DesignReadError("cannot read file size: " + path);
   if (size > kMaxDesignFileBytes) throw DesignReadError("file too large to be a design: " + path);
@@ -201,11 +204,13 @@ Pattern read_as(std::string_view format, const std::string& path) {
   return read_bytes_as(format, bytes);
 }
 
-Pattern read_any(const std::string& path) { return read_as(codec_for_path(path).name, path); }
+Pattern read_any(const std::string& path) {
+  return read_as(codec_for_path(path).name, path);
+}
 
 void write_as(std::string_view format, const Pattern& pattern, const std::string& path) {
   const std::vector<std::uint8_t> bytes = write_bytes_as(format, pattern);
-  write_file_bytes(path, bytes);
+  std::ofstream output(path, std::ios::binary | std::ios::trunc);
 }
 
 void write_any(const Pattern& pattern, const std::string& path) {

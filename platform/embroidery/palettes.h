@@ -11,5 +11,7 @@ namespace embroidery {
 const std::vector<PatternThread>& jef_thread_catalog();
 // The PEC palette in palette order (index 0 is an empty slot).
 const std::vector<PatternThread>& pec_thread_palette();
+// The 16 colours of Pfaff PCM files in palette order (index 0 is black, not an empty slot).
+const std::vector<PatternThread>& pcm_thread_palette();
 
 }  // namespace embroidery

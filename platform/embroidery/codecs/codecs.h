@@ -27,6 +27,14 @@ Pattern read_jef(std::span<const std::uint8_t> data);
 std::vector<std::uint8_t> write_jef(const Pattern& pattern);
 Pattern read_vp3(std::span<const std::uint8_t> data);
 std::vector<std::uint8_t> write_vp3(const Pattern& pattern);
+// Formats we only read.
+Pattern read_pcs(std::span<const std::uint8_t> data);  // also PCD and PCQ: the same layout
+Pattern read_pcm(std::span<const std::uint8_t> data);
+Pattern read_phb(std::span<const std::uint8_t> data);
+Pattern read_phc(std::span<const std::uint8_t> data);
+Pattern read_sew(std::span<const std::uint8_t> data);
+Pattern read_jpx(std::span<const std::uint8_t> data);
+Pattern read_stx(std::span<const std::uint8_t> data);
 std::vector<std::uint8_t> write_svg(const Pattern& pattern);
 std::vector<std::uint8_t> write_png(const Pattern& pattern);
 

@@ -39,6 +39,11 @@ struct PecBlockContent {
 // start with "LA:" or ends before its stitch stream; a stream cut short keeps what was read.
 PecBlockContent read_pec_block(ByteCursor block, Pattern& pattern);
 
+// Decodes a PEC stitch stream up to its end byte, an unknown code or the end of `stream`,
+// appending the records to `pattern` (without END) and noting where each colour change landed.
+// PHB and PHC files carry the same stream outside a PEC block.
+void append_pec_stream(ByteCursor stream, Pattern& pattern, std::vector<std::size_t>& changes);
+
 // The thread of a PEC palette index; an index outside the palette gives a thread without colour.
 PatternThread pec_palette_thread(std::uint8_t index);
 

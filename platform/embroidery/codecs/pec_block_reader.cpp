@@ -93,8 +93,9 @@ void decode_stream(ByteCursor stream, Sink&& sink) {
   }
 }
 
-// Appends the stream's records to the pattern and notes where each colour change landed.
-void append_stream(ByteCursor stream, Pattern& pattern, std::vector<std::size_t>& changes) {
+}  // namespace
+
+void append_pec_stream(ByteCursor stream, Pattern& pattern, std::vector<std::size_t>& changes) {
   std::size_t records = 0;
   decode_stream(stream, [&records](double, double, int) { ++records; });
   std::vector<Stitch>& stitches = pattern.stitches;
@@ -104,8 +105,6 @@ void append_stream(ByteCursor stream, Pattern& pattern, std::vector<std::size_t>
     stitches.push_back({x, y, command});
   });
 }
-
-}  // namespace
 
 PecBlockContent read_pec_block(ByteCursor block, Pattern& pattern) {
   if (block.text(kLabelOffset) != "LA:")
@@ -127,7 +126,7 @@ PecBlockContent read_pec_block(ByteCursor block, Pattern& pattern) {
     if (block.size() < kStreamOffset)
       throw DesignReadError("PEC block ends before its stitch stream");
     const std::size_t stream_length = section_length - (kStreamOffset - kSectionOffset);
-    append_stream(block.slice(kStreamOffset, stream_length), pattern, content.changes);
+    append_pec_stream(block.slice(kStreamOffset, stream_length), pattern, content.changes);
   }
   pattern.end();
   return content;

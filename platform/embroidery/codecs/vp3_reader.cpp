@@ -21,6 +21,7 @@ constexpr std::size_t kDesignExtentsBytes = 6 * 4;
 constexpr std::size_t kDesignConstantsBytes = 2 + 16 + 6;  // 64 64, the matrix, "xxPP" 01 00
 constexpr std::size_t kColorEntryBytes = 6;                // R, G, B, parts, u16 length
 constexpr std::size_t kBlockShiftBytes = 8;
+constexpr std::size_t kBlockTrailerBytes = 1;
 
 // Consumes the bytes of `tag` when they come next; false when anything else does.
 bool read_tag(ByteCursor& cursor, std::span<const std::uint8_t> tag) {
@@ -131,17 +132,20 @@ class Vp3Decoder {
     for (std::uint16_t block = 0; block < blocks && !stopped_; ++block) {
       if (!read_color_block(cursor)) return false;
     }
-    cursor.seek(design_end);
+    // A colour block that ran past its declared length may have run past the design's too.
+    cursor.seek(std::max(design_end, cursor.position()));
     return true;
   }
 
+  // The block is read from the whole file, not from a slice of its declared length: files of one
+  // producer declare blocks 25 bytes shorter than the stitch run in them, whose own length is
+  // right (it agrees with the file's stitch count).
   bool read_color_block(ByteCursor& cursor) {
     if (!read_tag(cursor, kColorBlockTag)) return false;
     const std::uint32_t length = cursor.u32be();
     const std::size_t start = cursor.position();
-    const std::size_t usable = std::min<std::size_t>(length, cursor.remaining());
-    ByteCursor block = cursor.slice(start, usable);
-    cursor.seek(start + usable);
+    const std::size_t declared_end = start + std::min<std::size_t>(length, cursor.remaining());
+    ByteCursor block = cursor;
 
     const std::int64_t start_x = centre_x_ + block.s32be();
     const std::int64_t start_y = centre_y_ - block.s32be();
@@ -157,10 +161,13 @@ class Vp3Decoder {
     }
     if (!read_tag(block, kStitchRunTag)) return false;
     const std::uint32_t run_length = block.u32be();
-    ByteCursor run =
-        block.slice(block.position(), std::min<std::size_t>(run_length, block.remaining()));
+    const std::size_t run_start = block.position();
+    const std::size_t run_end = run_start + std::min<std::size_t>(run_length, block.remaining());
+    ByteCursor run = block.slice(run_start, run_end - run_start);
     run.skip(kStitchRunLeadIn.size());
     if (!run.ok()) return false;
+    // The block ends with a 0x00 after its run; a declared end inside the run is not believed.
+    cursor.seek(std::max(declared_end, std::min(run_end + kBlockTrailerBytes, cursor.size())));
     reached_stitches_ = true;
     decode_stitches(run);
     return true;

@@ -22,7 +22,7 @@ using testing::sewn;
 std::size_t sewn_color_changes(const Pattern& pattern) {
   const auto& stitches = pattern.stitches;
   const auto first = std::find_if(stitches.begin(), stitches.end(),
-                                   [](const Stitch& s) { return s.command == STITCH; });
+                                  [](const Stitch& s) { return s.command == STITCH; });
   const auto last = std::find_if(stitches.rbegin(), stitches.rend(),
                                  [](const Stitch& s) { return s.command == STITCH; });
   if (first == stitches.end()) return 0;
@@ -90,7 +90,8 @@ TEST_P(RoundTrip, SamplesKeepSewnPositionsAndColorChanges) {
 }
 
 INSTANTIATE_TEST_SUITE_P(MachineFormats, RoundTrip,
-                         ::testing::Values("DST", "EXP", "U01", "XXX", "GCODE", "PES", "PEC", "JEF", "VP3"));
+                         ::testing::Values("DST", "EXP", "U01", "XXX", "GCODE", "PES", "PEC", "JEF",
+                                           "VP3"));
 
 TEST(FuzzRegressions, EveryInputThatOnceCrashedIsHandled) {
   const std::filesystem::path root(FUZZ_REGRESSIONS_DIR);

@@ -306,8 +306,10 @@ TEST(Vp3Writer, ColourlessDesignAndEmptyDesignStillGiveValidFiles) {
   EXPECT_TRUE(sewn(read_vp3(empty)).empty());
 }
 
-// A file with one design of one colour block around the given stitch bytes.
-std::vector<std::uint8_t> vp3_file(const std::vector<std::uint8_t>& stitches) {
+// A file with one design of one colour block per stitch run; the blocks' declared lengths fall
+// `block_shortfall` bytes short of their content, as one producer writes them.
+std::vector<std::uint8_t> vp3_file(const std::vector<std::vector<std::uint8_t>>& runs,
+                                   std::size_t block_shortfall = 0) {
   ByteWriter out;
   auto open = [&](std::uint8_t tag) {
     out.u8(0);
@@ -316,15 +318,16 @@ std::vector<std::uint8_t> vp3_file(const std::vector<std::uint8_t>& stitches) {
     out.u32be(0);
     return out.size();
   };
-  auto close = [&](std::size_t after_length) {
-    out.patch_u32be(after_length - 4, static_cast<std::uint32_t>(out.size() - after_length));
+  auto close = [&](std::size_t after_length, std::size_t shortfall = 0) {
+    out.patch_u32be(after_length - 4,
+                    static_cast<std::uint32_t>(out.size() - after_length - shortfall));
   };
   out.text(std::string("%vsm%\0", 6));
   out.u16be(0);  // producer
   const std::size_t summary = open(2);
   out.u16be(0);
   out.fill(0, 16 + 4);
-  out.u16be(1);
+  out.u16be(static_cast<std::uint16_t>(runs.size()));
   out.u8(0x0C);
   out.u16be(1);
   const std::size_t design = open(3);
@@ -332,21 +335,28 @@ std::vector<std::uint8_t> vp3_file(const std::vector<std::uint8_t>& stitches) {
   out.u16be(0);
   out.fill(0, 2 + 16 + 6);
   out.u16be(0);
-  out.u16be(1);
-  const std::size_t block = open(5);
-  out.fill(0, 8);
-  out.append(std::vector<std::uint8_t>{1, 0, 0x11, 0x22, 0x33, 0, 0, 0, 5, 0x28});
-  for (int text = 0; text < 3; ++text) out.u16be(0);
-  out.fill(0, 8);
-  const std::size_t run = open(1);
-  out.append(std::vector<std::uint8_t>{0x0A, 0xF6, 0x00});
-  out.append(stitches);
-  close(run);
-  out.u8(0);
-  close(block);
+  out.u16be(static_cast<std::uint16_t>(runs.size()));
+  for (std::size_t index = 0; index < runs.size(); ++index) {
+    const std::size_t block = open(5);
+    out.fill(0, 8);
+    const auto blue = static_cast<std::uint8_t>(0x33 + index);
+    out.append(std::vector<std::uint8_t>{1, 0, 0x11, 0x22, blue, 0, 0, 0, 5, 0x28});
+    for (int text = 0; text < 3; ++text) out.u16be(0);
+    out.fill(0, 8);
+    const std::size_t run = open(1);
+    out.append(std::vector<std::uint8_t>{0x0A, 0xF6, 0x00});
+    out.append(runs[index]);
+    close(run);
+    out.u8(0);
+    close(block, block_shortfall);
+  }
   close(design);
   close(summary);
   return out.take();
+}
+
+std::vector<std::uint8_t> vp3_file(const std::vector<std::uint8_t>& stitches) {
+  return vp3_file(std::vector<std::vector<std::uint8_t>>{stitches});
 }
 
 TEST(Vp3Reader, LongMovesEndInAPenetrationUnlessAStitchLandsThere) {
@@ -435,6 +445,32 @@ TEST(Vp3Reader, RejectsOtherFilesAndSurvivesTruncationAndHostileLengths) {
     } catch (const DesignReadError&) {
     }
   }
+}
+
+// One producer declares each colour block 25 bytes shorter than it is; its stitch runs' own
+// lengths are right. Every stitch of every block is read, and the next block is found.
+TEST(Vp3Reader, ReadsStitchRunsByTheirOwnLengthWhenTheBlockLengthFallsShort) {
+  std::vector<std::uint8_t> first_run;
+  std::vector<std::uint8_t> second_run;
+  for (int stitch = 0; stitch < 20; ++stitch) {
+    first_run.insert(first_run.end(), {0x01, 0x02});
+    second_run.insert(second_run.end(), {0x02, 0x01});
+  }
+  const Pattern whole = read_vp3(vp3_file({first_run, second_run}));
+  const Pattern short_blocks = read_vp3(vp3_file({first_run, second_run}, 25));
+  EXPECT_EQ(sewn(whole).size(), 40u);
+  ASSERT_EQ(short_blocks.stitches.size(), whole.stitches.size());
+  for (std::size_t i = 0; i < whole.stitches.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(short_blocks.stitches[i].x, whole.stitches[i].x);
+    EXPECT_EQ(short_blocks.stitches[i].y, whole.stitches[i].y);
+    EXPECT_EQ(short_blocks.stitches[i].command, whole.stitches[i].command);
+  }
+  ASSERT_EQ(short_blocks.threadlist.size(), 2u);
+  EXPECT_EQ(short_blocks.threadlist[1].color, 0x112234u);
+  // Both blocks start at the design's centre.
+  EXPECT_EQ(short_blocks.stitches.back().x, 40);
+  EXPECT_EQ(short_blocks.stitches.back().y, 20);
 }
 
 }  // namespace
