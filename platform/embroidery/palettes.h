@@ -11,5 +11,9 @@ namespace embroidery {
 const std::vector<PatternThread>& jef_thread_catalog();
 // The PEC palette in palette order (index 0 is an empty slot).
 const std::vector<PatternThread>& pec_thread_palette();
+// The Husqvarna Viking HUS palette (29 colours, indices 0-28) in palette order.
+const std::vector<PatternThread>& hus_thread_palette();
+// The Husqvarna Viking SHV palette (43 slots, unused ones black) in palette order.
+const std::vector<PatternThread>& shv_thread_palette();
 
 }  // namespace embroidery

@@ -27,6 +27,11 @@ Pattern read_jef(std::span<const std::uint8_t> data);
 std::vector<std::uint8_t> write_jef(const Pattern& pattern);
 Pattern read_vp3(std::span<const std::uint8_t> data);
 std::vector<std::uint8_t> write_vp3(const Pattern& pattern);
+// Formats we only read.
+Pattern read_hus(std::span<const std::uint8_t> data);
+Pattern read_vip(std::span<const std::uint8_t> data);
+Pattern read_shv(std::span<const std::uint8_t> data);
+Pattern read_zhs(std::span<const std::uint8_t> data);
 std::vector<std::uint8_t> write_svg(const Pattern& pattern);
 std::vector<std::uint8_t> write_png(const Pattern& pattern);
 

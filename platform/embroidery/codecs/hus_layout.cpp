@@ -1,0 +1,162 @@
+#include "platform/embroidery/codecs/hus_layout.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "platform/embroidery/codecs/hus_decompressor.h"
+#include "platform/embroidery/format_table.h"
+#include "platform/embroidery/large_buffer.h"
+
+namespace embroidery::hus {
+namespace {
+
+constexpr std::size_t kMagicOffset = 2;
+constexpr std::size_t kRecordCountOffset = 0x04;
+constexpr std::size_t kStreamOffsetsOffset = 0x14;
+constexpr std::size_t kLabelOffset = 0x20;
+constexpr std::size_t kLabelLength = 8;
+
+constexpr std::uint8_t kStitch = 0x80;
+constexpr std::uint8_t kJump = 0x81;
+constexpr std::uint8_t kColorChange = 0x84;
+constexpr std::uint8_t kTrim = 0x88;
+constexpr std::uint8_t kEnd = 0x90;
+
+std::string hex_byte(std::uint8_t value) {
+  char text[8];
+  std::snprintf(text, sizeof text, "0x%02X", value);
+  return text;
+}
+
+// Printable ASCII up to the first NUL; anything else means the field holds no text.
+std::string printable_label(std::span<const std::uint8_t> raw) {
+  std::string label;
+  for (const std::uint8_t byte : raw) {
+    if (byte == 0) break;
+    if (byte < 0x20 || byte > 0x7E) return {};
+    label.push_back(static_cast<char>(byte));
+  }
+  return label;
+}
+
+std::span<const std::uint8_t> clipped(std::span<const std::uint8_t> data, std::size_t from,
+                                      std::size_t to) {
+  from = std::min(from, data.size());
+  to = std::min(to, data.size());
+  return data.subspan(from, to - from);
+}
+
+// The bytes of one stream, at most `wanted` and at most what the stream could expand to.
+HusStream decompress(std::span<const std::uint8_t> stream, std::size_t wanted) {
+  return decompress_hus_stream(stream, std::min(wanted, stream.size() * kHusMaxExpansion));
+}
+
+// Turns the decoded records into model records: y negated (the file's y grows upward), the
+// displacement of a colour change or trim applied as a jump before it.
+class RecordReader {
+ public:
+  explicit RecordReader(Pattern& pattern) : pattern_(pattern) {}
+
+  // False at the end record or at a code no producer writes.
+  bool read(std::uint8_t command, std::int8_t dx, std::int8_t dy) {
+    switch (command) {
+      case kStitch:
+        move(dx, dy, STITCH);
+        return true;
+      case kJump:
+        move(dx, dy, JUMP);
+        return true;
+      case kColorChange:
+        if (dx != 0 || dy != 0) move(dx, dy, JUMP);
+        pattern_.add(x_, y_, COLOR_CHANGE);
+        return true;
+      case kTrim:
+        if (dx != 0 || dy != 0) move(dx, dy, JUMP);
+        pattern_.add(x_, y_, TRIM);
+        return true;
+      default:
+        return false;
+    }
+  }
+
+ private:
+  void move(int dx, int dy, int command) {
+    x_ += dx;
+    y_ -= dy;
+    pattern_.add(x_, y_, command);
+  }
+
+  Pattern& pattern_;
+  int x_ = 0;
+  int y_ = 0;
+};
+
+}  // namespace
+
+Header read_header(ByteCursor& cursor, std::uint16_t magic, std::string_view format) {
+  if (!cursor.has(kHeaderSize)) {
+    throw DesignReadError(std::string(format) + " file is shorter than its 42-byte header");
+  }
+  cursor.seek(kMagicOffset);
+  if (cursor.u16le() != magic) {
+    throw DesignReadError("not a " + std::string(format) + " file: wrong magic bytes");
+  }
+  Header header;
+  cursor.seek(kRecordCountOffset);
+  header.records = cursor.u32le();
+  header.colors = cursor.u32le();
+  cursor.seek(kStreamOffsetsOffset);
+  header.command_offset = cursor.u32le();
+  header.x_offset = cursor.u32le();
+  header.y_offset = cursor.u32le();
+  cursor.seek(kLabelOffset);
+  header.label = printable_label(cursor.bytes(kLabelLength));
+  return header;
+}
+
+void check_stream_offsets(const Header& header, std::size_t colors_end, std::string_view format) {
+  if (header.command_offset < colors_end || header.x_offset < header.command_offset ||
+      header.y_offset < header.x_offset) {
+    throw DesignReadError("not a " + std::string(format) +
+                          " file: its stream offsets overlap the header or each other");
+  }
+}
+
+void read_records(std::span<const std::uint8_t> data, const Header& header, std::string_view format,
+                  Pattern& pattern) {
+  // Each stream is decoded no further than the one before it reached: records need all three.
+  const HusStream commands =
+      decompress(clipped(data, header.command_offset, header.x_offset), header.records);
+  const HusStream xs =
+      decompress(clipped(data, header.x_offset, header.y_offset), commands.bytes.size());
+  const HusStream ys = decompress(clipped(data, header.y_offset, data.size()), xs.bytes.size());
+  const std::size_t count = ys.bytes.size();
+  if (count == 0 && header.records > 0) {
+    std::string problem = std::string(format) + " file holds no readable stitch record";
+    for (const HusStream* stream : {&commands, &xs, &ys}) {
+      if (!stream->fault.empty()) {
+        problem += ": " + stream->fault;
+        break;
+      }
+    }
+    throw DesignReadError(problem);
+  }
+
+  reserve_large(pattern.stitches, pattern.stitches.size() + count + count / 16 + 2);
+  RecordReader reader(pattern);
+  for (std::size_t index = 0; index < count; ++index) {
+    const std::uint8_t command = commands.bytes[index];
+    if (reader.read(command, static_cast<std::int8_t>(xs.bytes[index]),
+                    static_cast<std::int8_t>(ys.bytes[index]))) {
+      continue;
+    }
+    if (command != kEnd && index == 0) {
+      throw DesignReadError("not a " + std::string(format) + " file: unknown first command " +
+                            hex_byte(command));
+    }
+    break;  // the end record, or an unknown code: stop rather than guess
+  }
+  pattern.end();
+}
+
+}  // namespace embroidery::hus
