@@ -51,45 +51,44 @@ HusStream decompress(std::span<const std::uint8_t> stream, std::size_t wanted) {
   return decompress_hus_stream(stream, std::min(wanted, stream.size() * kHusMaxExpansion));
 }
 
-// Turns the decoded records into model records: y negated (the file's y grows upward), the
-// displacement of a colour change or trim applied as a jump before it.
-class RecordReader {
- public:
-  explicit RecordReader(Pattern& pattern) : pattern_(pattern) {}
-
-  // False at the end record or at a code no producer writes.
-  bool read(std::uint8_t command, std::int8_t dx, std::int8_t dy) {
+// Walks the decoded records up to the end record, handing the model's records to
+// `sink(x, y, command)`: y negated (the file's y grows upward), the displacement of a colour
+// change or trim applied as a jump before it. Returns the number of file records used, which is
+// 0 when the first command is one no producer writes.
+template <typename Sink>
+std::size_t walk_records(const HusStream& commands, const HusStream& xs, const HusStream& ys,
+                         std::size_t count, Sink&& sink) {
+  int x = 0;
+  int y = 0;
+  for (std::size_t index = 0; index < count; ++index) {
+    const std::uint8_t command = commands.bytes[index];
+    const int dx = static_cast<std::int8_t>(xs.bytes[index]);
+    const int dy = static_cast<std::int8_t>(ys.bytes[index]);
+    int model_command = STITCH;
     switch (command) {
       case kStitch:
-        move(dx, dy, STITCH);
-        return true;
+        break;
       case kJump:
-        move(dx, dy, JUMP);
-        return true;
+        model_command = JUMP;
+        break;
       case kColorChange:
-        if (dx != 0 || dy != 0) move(dx, dy, JUMP);
-        pattern_.add(x_, y_, COLOR_CHANGE);
-        return true;
       case kTrim:
-        if (dx != 0 || dy != 0) move(dx, dy, JUMP);
-        pattern_.add(x_, y_, TRIM);
-        return true;
+        if (dx != 0 || dy != 0) {
+          x += dx;
+          y -= dy;
+          sink(x, y, JUMP);
+        }
+        sink(x, y, command == kColorChange ? COLOR_CHANGE : TRIM);
+        continue;
       default:
-        return false;
+        return index;  // the end record, or an unknown code: stop rather than guess
     }
+    x += dx;
+    y -= dy;
+    sink(x, y, model_command);
   }
-
- private:
-  void move(int dx, int dy, int command) {
-    x_ += dx;
-    y_ -= dy;
-    pattern_.add(x_, y_, command);
-  }
-
-  Pattern& pattern_;
-  int x_ = 0;
-  int y_ = 0;
-};
+  return count;
+}
 
 }  // namespace
 
@@ -142,20 +141,18 @@ void read_records(std::span<const std::uint8_t> data, const Header& header, std:
     throw DesignReadError(problem);
   }
 
-  reserve_large(pattern.stitches, pattern.stitches.size() + count + count / 16 + 2);
-  RecordReader reader(pattern);
-  for (std::size_t index = 0; index < count; ++index) {
-    const std::uint8_t command = commands.bytes[index];
-    if (reader.read(command, static_cast<std::int8_t>(xs.bytes[index]),
-                    static_cast<std::int8_t>(ys.bytes[index]))) {
-      continue;
-    }
-    if (command != kEnd && index == 0) {
-      throw DesignReadError("not a " + std::string(format) + " file: unknown first command " +
-                            hex_byte(command));
-    }
-    break;  // the end record, or an unknown code: stop rather than guess
+  std::size_t records = 0;
+  const std::size_t used =
+      walk_records(commands, xs, ys, count, [&records](int, int, int) { ++records; });
+  if (used == 0 && count > 0 && commands.bytes[0] != kEnd) {
+    throw DesignReadError("not a " + std::string(format) + " file: unknown first command " +
+                          hex_byte(commands.bytes[0]));
   }
+  std::vector<Stitch>& stitches = pattern.stitches;
+  reserve_large(stitches, stitches.size() + records + 1);  // and the END that closes the pattern
+  walk_records(commands, xs, ys, count, [&stitches](int x, int y, int command) {
+    stitches.push_back({static_cast<double>(x), static_cast<double>(y), command});
+  });
   pattern.end();
 }
 
