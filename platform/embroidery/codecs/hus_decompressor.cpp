@@ -407,7 +407,7 @@ class StreamDecoder {
       } else {
         lengths_[index++] = static_cast<std::uint8_t>(symbol - kLengthSymbolBias);
       }
-      // A run past the end of the data would only repeat zero bits for ever.
+      // Lengths made from the zero bits past the end of the data are not the file's.
       if (bits_.overran()) return stop(HusStreamEnd::InputExhausted);
     }
     return build(literals_, "literal/length table");

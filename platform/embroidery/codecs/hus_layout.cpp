@@ -113,7 +113,11 @@ Header read_header(ByteCursor& cursor, std::uint16_t magic, std::string_view for
   return header;
 }
 
-void check_stream_offsets(const Header& header, std::size_t colors_end, std::string_view format) {
+void check_layout(const Header& header, std::size_t colors_end, std::size_t file_size,
+                  std::string_view format) {
+  if (colors_end > file_size) {
+    throw DesignReadError(std::string(format) + " file ends inside its colour data");
+  }
   if (header.command_offset < colors_end || header.x_offset < header.command_offset ||
       header.y_offset < header.x_offset) {
     throw DesignReadError("not a " + std::string(format) +

@@ -32,9 +32,11 @@ struct Header {
 // DesignReadError for a file that is too short or has another magic.
 Header read_header(ByteCursor& cursor, std::uint16_t magic, std::string_view format);
 
-// The streams follow the format's colour data, which ends at `colors_end`, in the order
-// commands, dx, dy. Throws DesignReadError when they do not: the header is not what it claims.
-void check_stream_offsets(const Header& header, std::size_t colors_end, std::string_view format);
+// The format's colour data, which ends at `colors_end`, lies within the file, and the streams
+// follow it in the order commands, dx, dy (a truncated file may cut them). Throws DesignReadError
+// otherwise: the header is not what it claims, and its colour count must not be believed.
+void check_layout(const Header& header, std::size_t colors_end, std::size_t file_size,
+                  std::string_view format);
 
 // Decompresses the three streams and appends the records to the pattern, ending it. A stream
 // cut short (a truncated file) gives the records all three still hold.

@@ -28,9 +28,10 @@ std::vector<PatternThread> read_threads(ByteCursor& cursor, std::uint32_t colors
 Pattern read_hus(std::span<const std::uint8_t> data) {
   ByteCursor cursor(data);
   const hus::Header header = hus::read_header(cursor, hus::kHusMagic, "HUS");
-  // The colour list lies between the header and the first stream, which bounds its count.
-  hus::check_stream_offsets(header, kColorListOffset + std::size_t{header.colors} * kColorIndexSize,
-                            "HUS");
+  // The colour list lies in the file, between the header and the first stream: that bounds the
+  // count the header claims.
+  hus::check_layout(header, kColorListOffset + std::size_t{header.colors} * kColorIndexSize,
+                    data.size(), "HUS");
   Pattern pattern;
   pattern.threadlist = read_threads(cursor, header.colors);
   if (!header.label.empty()) pattern.metadata["name"] = header.label;

@@ -105,7 +105,7 @@ Pattern read_vip(std::span<const std::uint8_t> data) {
   const hus::Header header = hus::read_header(cursor, hus::kVipMagic, "VIP");
   const std::size_t name_length_offset =
       kColorTableOffset + std::size_t{header.colors} * kBytesPerColor;
-  hus::check_stream_offsets(header, name_length_offset + kNameLengthSize, "VIP");
+  hus::check_layout(header, name_length_offset + kNameLengthSize, data.size(), "VIP");
   Pattern pattern;
   pattern.threadlist = read_threads(cursor, header.colors);
   const std::string name = read_name(cursor, name_length_offset, header.command_offset);

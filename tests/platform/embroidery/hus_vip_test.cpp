@@ -191,6 +191,10 @@ TEST(HusReader, RefusesFilesThatAreNotHus) {
   put_u32(unordered, 0x18, 0x2A);  // the dx stream before the command stream
   Bytes colors_over_streams = hus;
   put_u32(colors_over_streams, 0x08, 0x10000000);
+  Bytes colors_past_the_file = hus;  // with offsets that leave room for them
+  put_u32(colors_past_the_file, 0x08, 0x7FFFFFFF);
+  for (const std::size_t field : {0x14, 0x18, 0x1C})
+    put_u32(colors_past_the_file, field, 0xFFFFFFFF);
   Bytes garbage_streams = hus;
   std::fill(garbage_streams.begin() + 0x2C, garbage_streams.end(), 0xFF);
   Bytes unknown_first = hus_file({{0x12, 1, 1}, {kEnd, 0, 0}});
@@ -205,6 +209,7 @@ TEST(HusReader, RefusesFilesThatAreNotHus) {
       {"text", Bytes(100, 'a')},
       {"stream offsets out of order", unordered},
       {"a colour list running into the streams", colors_over_streams},
+      {"a colour list running past the end of the file", colors_past_the_file},
       {"streams that do not decode", garbage_streams},
       {"an unknown first command", unknown_first},
   };
