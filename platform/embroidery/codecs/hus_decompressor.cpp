@@ -228,10 +228,9 @@ class StreamDecoder {
  public:
   StreamDecoder(std::span<const std::uint8_t> stream, std::size_t limit)
       : bits_(stream), limit_(limit) {
-    // The limit is the caller's expected size, so the memory is reserved at once (up to a cap:
-    // a hostile header may claim far more than it holds); it is only written as output grows.
-    out_.reserve(std::min(limit_, kLargestUpfrontReservation));
-    out_.resize(std::min(limit_, stream.size() * 4 + 256));
+    // Room for a good expansion; more is added as the output grows. Memory follows the output:
+    // a hostile header may claim a limit far beyond what the stream holds.
+    out_.resize(std::min(limit_, stream.size() * kFirstExpansionGuess + 256));
   }
 
   HusStream decode() {
@@ -247,7 +246,7 @@ class StreamDecoder {
   }
 
  private:
-  static constexpr std::size_t kLargestUpfrontReservation = std::size_t{64} << 20;
+  static constexpr std::size_t kFirstExpansionGuess = 8;
   // Longest match, and more bits than any token can take (a 29-bit code, a 20-bit distance code
   // and 30 extra bits).
   static constexpr std::size_t kLongestMatch = 256;

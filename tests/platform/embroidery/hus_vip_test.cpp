@@ -182,6 +182,20 @@ TEST(VipReader, DecodesTheObfuscatedColoursAndTheName) {
             (std::vector<Point>{{1, -1, STITCH}, {1, -1, COLOR_CHANGE}, {2, -2, STITCH}}));
 }
 
+// The key covers 100 colours; blocks past them get no thread rather than a made-up colour.
+TEST(VipReader, ColoursBeyondTheKeyGetNoThread) {
+  constexpr std::size_t kColors = 101;
+  Bytes file = header(0x0190, 2, kColors);
+  append_u32(file, static_cast<std::uint32_t>(0x2E + 8 * kColors));
+  file.resize(file.size() + 8 * kColors, 0);
+  append_u32(file, 1);
+  file.insert(file.end(), {0, 0});
+  add_streams(file, {{kStitch, 1, 1}, {kEnd, 0, 0}});
+  const Pattern pattern = read_vip(file);
+  EXPECT_EQ(pattern.threadlist.size(), 100u);
+  EXPECT_EQ(without_end(pattern), (std::vector<Point>{{1, -1, STITCH}}));
+}
+
 // --- files that are not HUS or VIP, damaged and hostile ones -----------------------------------
 
 TEST(HusReader, RefusesFilesThatAreNotHus) {
