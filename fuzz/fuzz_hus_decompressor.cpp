@@ -40,8 +40,13 @@ std::vector<std::span<const std::uint8_t>> streams_of(std::span<const std::uint8
   return streams;
 }
 
+// The readers' limit, kept to a size that decodes quickly (the largest sample stream holds
+// 11,769 bytes): inputs whose tables take no bits reach any limit, and the code that stops
+// there is the same at every size.
+constexpr std::size_t kLargestLimit = std::size_t{64} << 10;
+
 void check(std::span<const std::uint8_t> stream) {
-  const std::size_t limit = stream.size() * kHusMaxExpansion;
+  const std::size_t limit = std::min(stream.size() * kHusMaxExpansion, kLargestLimit);
   const HusStream whole = decompress_hus_stream(stream, limit);
   if (whole.bytes.size() > limit) __builtin_trap();
   const HusStream half = decompress_hus_stream(stream.first(stream.size() / 2), limit);
