@@ -45,6 +45,21 @@ constexpr std::array<std::uint8_t, 4> kStoredPreamble = {0x02, 0xA0, 0x01, 0xFE}
 constexpr std::size_t kStoredPreambleOffset = 2;
 constexpr std::size_t kStoredDataOffset = 6;
 
+// Writes `length` bytes, each the byte `back` places before it, as a byte-by-byte copy would: a
+// match may overlap the bytes it produces. A run of the last byte is a fill, a match no longer
+// than its distance one block copy, and any other repeats its period block by block.
+inline void copy_from_behind(std::uint8_t* target, std::size_t back, std::size_t length) {
+  if (back == 1) {
+    std::memset(target, target[-1], length);
+    return;
+  }
+  for (std::size_t copied = 0; copied < length;) {
+    const std::size_t block = std::min(back, length - copied);
+    std::memcpy(target + copied, target + copied - back, block);
+    copied += block;
+  }
+}
+
 // Most significant bit first; bits past the end of the data read as zeros, but the reader knows
 // how many it handed out so that the caller can tell real bits from padding.
 class BitReader {
@@ -230,7 +245,8 @@ class StreamDecoder {
       : bits_(stream), limit_(limit) {
     // Room for a good expansion; more is added as the output grows. Memory follows the output:
     // a hostile header may claim a limit far beyond what the stream holds.
-    out_.resize(std::min(limit_, stream.size() * kFirstExpansionGuess + 256));
+    out_.reserve(std::min(limit_, stream.size() * kReservedExpansion + kLongestMatch));
+    out_.resize(std::min(limit_, stream.size() * kFirstExpansionGuess + kLongestMatch));
   }
 
   HusStream decode() {
@@ -247,6 +263,8 @@ class StreamDecoder {
 
  private:
   static constexpr std::size_t kFirstExpansionGuess = 8;
+  // Reserved, not yet written: enough for all but the most repetitive streams.
+  static constexpr std::size_t kReservedExpansion = 64;
   // Longest match, and more bits than any token can take (a 29-bit code, a 20-bit distance code
   // and 30 extra bits).
   static constexpr std::size_t kLongestMatch = 256;
@@ -297,8 +315,7 @@ class StreamDecoder {
         break;
       }
       const unsigned length = token - kMatchLengthBias;
-      const std::uint8_t* const source = out + produced - distance - 1;
-      for (unsigned index = 0; index < length; ++index) out[produced + index] = source[index];
+      copy_from_behind(out + produced, distance + 1, length);
       produced += length;
     }
     bits_ = bits;
@@ -340,10 +357,7 @@ class StreamDecoder {
     if (distance >= produced_) return fail("a match reaching before the start of the output");
     const std::size_t count = std::min<std::size_t>(length, limit_ - produced_);
     if (out_.size() - produced_ < count) grow(count);
-    // Byte by byte: a match may overlap the bytes it is producing.
-    std::uint8_t* const target = out_.data() + produced_;
-    const std::uint8_t* const source = target - distance - 1;
-    for (std::size_t index = 0; index < count; ++index) target[index] = source[index];
+    copy_from_behind(out_.data() + produced_, distance + 1, count);
     produced_ += count;
     return true;
   }
