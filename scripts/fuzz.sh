@@ -2,7 +2,7 @@
 # Builds the libFuzzer targets with clang into build-fuzz/ and runs each for the given number of
 # seconds (default 120), seeded from the real sample files. A crash leaves its input in
 # build-fuzz/findings/ and fails the run. Further arguments limit the run to those formats
-# (e.g. `scripts/fuzz.sh 120 dst exp`).
+# (e.g. `scripts/fuzz.sh 120 dst exp`; the HUS/VIP stream decompressor is `hus_decompressor`).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-120}"
@@ -21,7 +21,11 @@ for target in build-fuzz/fuzz_*; do
   corpus="build-fuzz/corpus/$format"
   mkdir -p "$corpus"
   seeds=()
-  [ -d "$samples/${format^^}" ] && seeds+=("$samples/${format^^}")
+  sample_formats=("${format^^}")
+  [ "$format" = hus_decompressor ] && sample_formats=(HUS VIP)  # their files hold its streams
+  for sample_format in "${sample_formats[@]}"; do
+    [ -d "$samples/$sample_format" ] && seeds+=("$samples/$sample_format")
+  done
   [ -d "fuzz/regressions/$format" ] && seeds+=("fuzz/regressions/$format")
   "$target" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 \
     -artifact_prefix="build-fuzz/findings/$format-" -print_final_stats=1 \

@@ -13,5 +13,9 @@ const std::vector<PatternThread>& jef_thread_catalog();
 const std::vector<PatternThread>& pec_thread_palette();
 // The 16 colours of Pfaff PCM files in palette order (index 0 is black, not an empty slot).
 const std::vector<PatternThread>& pcm_thread_palette();
+// The Husqvarna Viking HUS palette (29 colours, indices 0-28) in palette order.
+const std::vector<PatternThread>& hus_thread_palette();
+// The Husqvarna Viking SHV palette (43 slots, unused ones black) in palette order.
+const std::vector<PatternThread>& shv_thread_palette();
 
 }  // namespace embroidery

@@ -21,14 +21,6 @@ namespace {
 using embroidery::Pattern;
 using formats::testing::ScratchDirectory;
 
-// Every format the library reads.
-std::vector<std::string> source_formats() {
-  std::vector<std::string> formats;
-  for (const embroidery::FormatCodec& codec : embroidery::format_codecs()) {
-    if (codec.read != nullptr) formats.emplace_back(codec.name);
-  }
-  return formats;
-}
 const std::vector<std::string> kTargetFormats = {"DST", "EXP", "JEF", "PEC", "PES",  "PNG",
                                                  "SVG", "U01", "VP3", "XXX", "GCODE"};
 // Every target stores positions to a tenth of a millimetre or finer; rounding moves a stitch by
@@ -63,9 +55,11 @@ std::vector<std::string> built_targets() {
   return targets;
 }
 
+// The samples of every format the library reads, the read-only ones included.
 std::vector<std::string> sample_inputs() {
   std::vector<std::string> inputs;
-  for (const std::string& format : source_formats()) {
+  for (const embroidery::FormatCodec& codec : embroidery::format_codecs()) {
+    const std::string format(codec.name);
     const std::filesystem::path folder = std::filesystem::path(SAMPLES_DIR) / format;
     if (!reader_built(format) || !std::filesystem::is_directory(folder)) continue;
     std::vector<std::string> files;

@@ -35,6 +35,10 @@ Pattern read_phc(std::span<const std::uint8_t> data);
 Pattern read_sew(std::span<const std::uint8_t> data);
 Pattern read_jpx(std::span<const std::uint8_t> data);
 Pattern read_stx(std::span<const std::uint8_t> data);
+Pattern read_hus(std::span<const std::uint8_t> data);
+Pattern read_vip(std::span<const std::uint8_t> data);
+Pattern read_shv(std::span<const std::uint8_t> data);
+Pattern read_zhs(std::span<const std::uint8_t> data);
 std::vector<std::uint8_t> write_svg(const Pattern& pattern);
 std::vector<std::uint8_t> write_png(const Pattern& pattern);
 
