@@ -210,7 +210,7 @@ Pattern read_any(const std::string& path) {
 
 void write_as(std::string_view format, const Pattern& pattern, const std::string& path) {
   const std::vector<std::uint8_t> bytes = write_bytes_as(format, pattern);
-  std::ofstream output(path, std::ios::binary | std::ios::trunc);
+  write_file_bytes(path, bytes);
 }
 
 void write_any(const Pattern& pattern, const std::string& path) {
