@@ -1,0 +1,84 @@
+#pragma once
+// A spec-sheet run in a scratch directory: designs written by our own writers, the progress
+// messages and standard error of the run captured, and the system's temporary location moved
+// into the scratch directory so that leftovers of a run can be seen.
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "tests/pages/spec_sheet_fixture.h"
+
+namespace generation::testing {
+
+using Progress = std::tuple<long long, long long, std::string>;
+
+class SpecSheetRun {
+ public:
+  SpecSheetRun() {
+    std::filesystem::create_directory(temporary_location());
+    const char* old = ::getenv("TMPDIR");
+    if (old != nullptr) old_tmpdir_ = old;
+    had_tmpdir_ = old != nullptr;
+    ::setenv("TMPDIR", temporary_location().c_str(), 1);
+  }
+  ~SpecSheetRun() {
+    if (had_tmpdir_) {
+      ::setenv("TMPDIR", old_tmpdir_.c_str(), 1);
+    } else {
+      ::unsetenv("TMPDIR");
+    }
+  }
+
+  // Designs named "{name}.dst", each of `blocks` colour blocks.
+  std::vector<std::string> designs(const std::vector<std::string>& names, int blocks = 2) const {
+    std::vector<std::string> paths;
+    const std::vector<std::uint32_t> palette = {0xCC2233, 0x2255CC, 0x22AA44, 0xEEBB00};
+    for (const std::string& name : names) {
+      paths.push_back(fixture_.design(name + ".dst",
+                                      pages::testing::block_design(
+                                          {palette.begin(), palette.begin() + blocks}, 30)));
+    }
+    return paths;
+  }
+
+  std::string path(const std::string& name) const { return fixture_.scratch().file(name); }
+  std::string temporary_location() const { return fixture_.scratch().file("tmp"); }
+
+  // Runs generate_pdf and keeps its answer, its progress and its standard error.
+  bool generate(PDFGenerator& generator, const std::vector<std::string>& files,
+                const std::optional<std::string>& output_path, bool separate) {
+    progress.clear();
+    ::testing::internal::CaptureStderr();
+    const bool answer = generator.generate_pdf(
+        files, output_path, separate,
+        [this](long long current, long long total, const std::string& message) {
+          progress.emplace_back(current, total, message);
+        },
+        {});
+    standard_error = ::testing::internal::GetCapturedStderr();
+    return answer;
+  }
+
+  // What the runs left in the temporary location.
+  std::vector<std::string> temporary_leftovers() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(temporary_location()))
+      names.push_back(entry.path().filename().string());
+    return names;
+  }
+
+  std::vector<Progress> progress;
+  std::string standard_error;
+
+ private:
+  pages::testing::SpecSheetFixture fixture_;
+  std::string old_tmpdir_;
+  bool had_tmpdir_ = false;
+};
+
+}  // namespace generation::testing
