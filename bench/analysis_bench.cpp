@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "analysis/pdf_generator.h"
+#include "bench/sample_designs.h"
 #include "bench/synthetic_design.h"
 #include "platform/embroidery/format_table.h"
 
@@ -25,20 +26,6 @@ double best_seconds(Work&& work) {
     best = std::min(best, elapsed.count());
   }
   return best;
-}
-
-std::vector<std::string> readable_samples() {
-  std::vector<std::string> paths;
-  for (const auto& folder : std::filesystem::directory_iterator(SAMPLES_DIR)) {
-    if (!folder.is_directory()) continue;
-    const embroidery::FormatCodec* codec =
-        embroidery::codec_for_name(folder.path().filename().string());
-    if (codec == nullptr || codec->read == nullptr) continue;
-    for (const auto& file : std::filesystem::directory_iterator(folder.path())) {
-      paths.push_back(file.path().string());
-    }
-  }
-  return paths;
 }
 
 }  // namespace
@@ -72,7 +59,7 @@ int main() {
   std::printf("  cached pattern:      %8.2f ms  %7.1f M stitches/s\n", details_seconds * 1e3,
               kStitches / details_seconds / 1e6);
 
-  const std::vector<std::string> samples = readable_samples();
+  const std::vector<std::string> samples = readable_sample_designs();
   PDFGenerator cold_generator;
   std::size_t stitches = 0;
   const auto cold_start = std::chrono::steady_clock::now();

@@ -1,0 +1,83 @@
+// Spec-sheet page layout: the design sections of 100 real designs (details and previews worked out
+// beforehand, as the content assembly does) laid out and written as one PDF each, on one thread,
+// with the header of a copyright line and a logo. Prints pages per second.
+//
+// Usage: pages_bench [designs] [rounds]
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "analysis/pdf_generator.h"
+#include "bench/sample_designs.h"
+#include "platform/pdf/pdf_merger.h"
+#include "platform/raster/png_encoder.h"
+#include "platform/raster/rgba_canvas.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A 600 x 200 logo with a gradient, so that preparing it has real work to do.
+std::string write_logo(const fs::path& directory) {
+  raster::RgbaCanvas canvas(600, 200);
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 600; ++x)
+      canvas.set_pixel(x, y, {static_cast<std::uint8_t>(x * 255 / 600), static_cast<std::uint8_t>(y),
+                        180, 255});
+  const std::vector<std::uint8_t> png = raster::encode_png(canvas);
+  const fs::path path = directory / "logo.png";
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  std::fwrite(png.data(), 1, png.size(), file);
+  std::fclose(file);
+  return path.string();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::size_t count = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 100;
+  const int rounds = argc > 2 ? std::atoi(argv[2]) : 5;
+  const fs::path directory = fs::temp_directory_path() / "pages_bench";
+  fs::create_directories(directory);
+
+  PDFGenerator generator("landscape", true, "{original_name}_spec.pdf", true, "Bench Studio",
+                         write_logo(directory));
+  generator._set_page_geometry();
+  generator._prepare_logo();
+  std::vector<DesignEntry> entries;
+  for (const std::string& path : sample_design_list(count)) {
+    auto details = generator._get_embroidery_details(path);
+    if (!details) continue;
+    details->preview_image_bytes =
+        generator._create_preview_image(path, generator._preview_target_width(), false);
+    entries.emplace_back(path, std::move(*details));
+  }
+
+  double best = 1e9;
+  for (int round = 0; round < rounds; ++round) {
+    const auto start = std::chrono::steady_clock::now();
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      generator._build_document((directory / (std::to_string(i) + ".pdf")).string(),
+                                generator._build_design_section(entries[i].first, entries[i].second));
+    }
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+    best = std::min(best, elapsed.count());
+  }
+  pdf::PdfMerger merger;
+  for (std::size_t i = 0; i < entries.size(); ++i)
+    merger.append(directory / (std::to_string(i) + ".pdf"));
+  const int pages = merger.page_count();
+  merger.close();
+  fs::remove_all(directory);
+
+  std::printf("design sections of %zu real designs, %d pages (best of %d rounds)\n", entries.size(),
+              pages, rounds);
+  std::printf("  %.1f ms, %.0f pages/s, %.0f designs/s\n", best * 1e3, pages / best,
+              static_cast<double>(entries.size()) / best);
+  return 0;
+}
