@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/text/letter_case.h"
+
 using embroidery::PatternThread;
 
 namespace analysis {
@@ -41,9 +43,7 @@ std::string resolve_hex(const PatternThread& thread, const std::string& fallback
 std::string brand_from_metadata(const embroidery::Pattern& pattern) {
   const auto found = pattern.metadata.find("format");
   if (found == pattern.metadata.end()) return "Unknown";
-  std::string format = found->second;
-  std::transform(format.begin(), format.end(), format.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  const std::string format = text::to_upper_ascii(found->second);
   if (format == "JEF") return "Janome";
   if (format == "PES") return "Brother";
   if (format == "VP3") return "Husqvarna Viking";

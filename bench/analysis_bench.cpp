@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "analysis/pdf_generator.h"
+#include "bench/best_time.h"
 #include "bench/sample_designs.h"
 #include "bench/synthetic_design.h"
 #include "platform/embroidery/format_table.h"
@@ -16,18 +17,6 @@ namespace {
 
 constexpr int kRepeats = 5;
 
-template <typename Work>
-double best_seconds(Work&& work) {
-  double best = 1e9;
-  for (int repeat = 0; repeat < kRepeats; ++repeat) {
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-    best = std::min(best, elapsed.count());
-  }
-  return best;
-}
-
 }  // namespace
 
 int main() {
@@ -35,11 +24,12 @@ int main() {
   embroidery::Pattern design = synthetic_design();
   std::size_t sink = 0;
   const double threads_seconds = best_seconds(
-      [&] { sink += generator._calculate_pattern_metrics(design).color_blocks.size(); });
+      kRepeats, [&] { sink += generator._calculate_pattern_metrics(design).color_blocks.size(); });
   embroidery::Pattern without_threads = design;
   without_threads.threadlist.clear();
-  const double blocks_seconds = best_seconds(
-      [&] { sink += generator._calculate_pattern_metrics(without_threads).color_blocks.size(); });
+  const double blocks_seconds = best_seconds(kRepeats, [&] {
+    sink += generator._calculate_pattern_metrics(without_threads).color_blocks.size();
+  });
   std::printf("metrics, %zu stitches (best of %d)\n", kStitches, kRepeats);
   std::printf("  thread-list mode: %8.2f ms  %7.1f M stitches/s\n", threads_seconds * 1e3,
               kStitches / threads_seconds / 1e6);
@@ -51,8 +41,8 @@ int main() {
   const auto first = std::chrono::steady_clock::now();
   (void)generator._get_embroidery_details(path);
   const std::chrono::duration<double> parse_and_details = std::chrono::steady_clock::now() - first;
-  const double details_seconds =
-      best_seconds([&] { sink += generator._get_embroidery_details(path)->colors.size(); });
+  const double details_seconds = best_seconds(
+      kRepeats, [&] { sink += generator._get_embroidery_details(path)->colors.size(); });
   std::filesystem::remove(path);
   std::printf("details of the same design (VP3 file)\n");
   std::printf("  first, with parsing: %8.2f ms\n", parse_and_details.count() * 1e3);
@@ -69,7 +59,7 @@ int main() {
     }
   }
   const std::chrono::duration<double> cold = std::chrono::steady_clock::now() - cold_start;
-  const double warm = best_seconds([&] {
+  const double warm = best_seconds(kRepeats, [&] {
     for (const std::string& sample : samples)
       sink += cold_generator._get_embroidery_details(sample).has_value();
   });

@@ -8,6 +8,7 @@
 #include <exception>
 #include <string>
 
+#include "bench/best_time.h"
 #include "bench/read_only_inputs/inputs.h"
 #include "bench/synthetic_design.h"
 #include "platform/embroidery/format_table.h"
@@ -15,17 +16,6 @@
 namespace {
 
 constexpr int kRepeats = 3;
-template <typename Work>
-double best_seconds(Work&& work) {
-  double best = 1e9;
-  for (int repeat = 0; repeat < kRepeats; ++repeat) {
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-    best = std::min(best, elapsed.count());
-  }
-  return best;
-}
 
 }  // namespace
 
@@ -40,7 +30,7 @@ int main(int argc, char** argv) {
     if (!only.empty() && std::find(only.begin(), only.end(), codec.name) == only.end()) continue;
     try {
       std::vector<std::uint8_t> bytes;
-      const double write_seconds = best_seconds([&] { bytes = codec.write(design); });
+      const double write_seconds = best_seconds(kRepeats, [&] { bytes = codec.write(design); });
       const double write_rate = kStitches / write_seconds / 1e6;
       if (codec.read == nullptr) {
         std::printf("%-6s %12zu %14.1f %14s\n", std::string(codec.name).c_str(), bytes.size(),
@@ -49,7 +39,7 @@ int main(int argc, char** argv) {
       }
       std::size_t records = 0;
       const double read_seconds =
-          best_seconds([&] { records = codec.read(bytes).stitches.size(); });
+          best_seconds(kRepeats, [&] { records = codec.read(bytes).stitches.size(); });
       std::printf("%-6s %12zu %14.1f %14.1f   (%zu records read back)\n",
                   std::string(codec.name).c_str(), bytes.size(), write_rate,
                   kStitches / read_seconds / 1e6, records);
@@ -62,8 +52,9 @@ int main(int argc, char** argv) {
     if (!only.empty() && std::find(only.begin(), only.end(), input.format) == only.end()) continue;
     try {
       std::size_t records = 0;
-      const double read_seconds = best_seconds(
-          [&] { records = embroidery::read_bytes_as(input.format, input.bytes).stitches.size(); });
+      const double read_seconds = best_seconds(kRepeats, [&] {
+        records = embroidery::read_bytes_as(input.format, input.bytes).stitches.size();
+      });
       std::printf("%-6s %12zu %14s %14.1f   (%zu records read back)\n", input.format.c_str(),
                   input.bytes.size(), "-", kStitches / read_seconds / 1e6, records);
     } catch (const std::exception& error) {

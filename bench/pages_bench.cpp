@@ -4,8 +4,6 @@
 //
 // Usage: pages_bench [designs] [rounds]
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -13,6 +11,7 @@
 #include <vector>
 
 #include "analysis/pdf_generator.h"
+#include "bench/best_time.h"
 #include "bench/sample_designs.h"
 #include "platform/pdf/pdf_merger.h"
 #include "platform/raster/png_encoder.h"
@@ -27,8 +26,8 @@ std::string write_logo(const fs::path& directory) {
   raster::RgbaCanvas canvas(600, 200);
   for (int y = 0; y < 200; ++y)
     for (int x = 0; x < 600; ++x)
-      canvas.set_pixel(x, y, {static_cast<std::uint8_t>(x * 255 / 600), static_cast<std::uint8_t>(y),
-                        180, 255});
+      canvas.set_pixel(
+          x, y, {static_cast<std::uint8_t>(x * 255 / 600), static_cast<std::uint8_t>(y), 180, 255});
   const std::vector<std::uint8_t> png = raster::encode_png(canvas);
   const fs::path path = directory / "logo.png";
   std::FILE* file = std::fopen(path.c_str(), "wb");
@@ -58,16 +57,13 @@ int main(int argc, char** argv) {
     entries.emplace_back(path, std::move(*details));
   }
 
-  double best = 1e9;
-  for (int round = 0; round < rounds; ++round) {
-    const auto start = std::chrono::steady_clock::now();
+  const double best = best_seconds(rounds, [&] {
     for (std::size_t i = 0; i < entries.size(); ++i) {
-      generator._build_document((directory / (std::to_string(i) + ".pdf")).string(),
-                                generator._build_design_section(entries[i].first, entries[i].second));
+      generator._build_document(
+          (directory / (std::to_string(i) + ".pdf")).string(),
+          generator._build_design_section(entries[i].first, entries[i].second));
     }
-    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-    best = std::min(best, elapsed.count());
-  }
+  });
   pdf::PdfMerger merger;
   for (std::size_t i = 0; i < entries.size(); ++i)
     merger.append(directory / (std::to_string(i) + ".pdf"));

@@ -6,8 +6,6 @@
 
 #include <sys/resource.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -15,6 +13,7 @@
 #include <vector>
 
 #include "analysis/pdf_generator.h"
+#include "bench/best_time.h"
 #include "bench/sample_designs.h"
 
 int main(int argc, char** argv) {
@@ -24,18 +23,15 @@ int main(int argc, char** argv) {
   const std::vector<std::string> designs = sample_design_list(count);
   const fs::path output = fs::temp_directory_path() / "pdf_generation_bench.pdf";
 
-  double best = 1e9;
-  for (int round = 0; round < rounds; ++round) {
+  bool done = true;
+  const double best = best_seconds(rounds, [&] {
     // A fresh generator each round: its pattern cache starts empty, as in a new job.
     PDFGenerator generator("landscape", true, "{original_name}_spec.pdf", true, "Bench Studio");
-    const auto start = std::chrono::steady_clock::now();
-    const bool done = generator.generate_pdf(designs, output.string(), false, {}, {});
-    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-    if (!done) {
-      std::fprintf(stderr, "the combined PDF was not generated\n");
-      return 1;
-    }
-    best = std::min(best, elapsed.count());
+    done = generator.generate_pdf(designs, output.string(), false, {}, {}) && done;
+  });
+  if (!done) {
+    std::fprintf(stderr, "the combined PDF was not generated\n");
+    return 1;
   }
   const auto size = fs::file_size(output);
   fs::remove(output);

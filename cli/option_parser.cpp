@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "cli/number_literals.h"
+#include "platform/text/letter_case.h"
 
 namespace {
 
@@ -96,10 +97,7 @@ void OptionParser::add_option(OptionSpec spec) {
 }
 
 std::string OptionParser::metavar(const OptionSpec& spec) const {
-  std::string name = spec.name.substr(spec.name.find_first_not_of('-'));
-  std::transform(name.begin(), name.end(), name.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-  return name;
+  return text::to_upper_ascii(spec.name.substr(spec.name.find_first_not_of('-')));
 }
 
 OptionParser::Token OptionParser::classify(const std::string& argument, std::string& error) const {

@@ -7,6 +7,7 @@
 
 #include "formats/output_naming.h"
 #include "formats/path_names.h"
+#include "platform/text/letter_case.h"
 
 namespace {
 
@@ -23,10 +24,7 @@ std::string trimmed_upper(const std::string& text) {
   const auto last = std::find_if_not(text.rbegin(), text.rend(), [](unsigned char c) {
                       return std::isspace(c);
                     }).base();
-  std::string result = first < last ? std::string(first, last) : std::string();
-  std::transform(result.begin(), result.end(), result.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-  return result;
+  return first < last ? text::to_upper_ascii(std::string(first, last)) : std::string();
 }
 
 // Blanks around a format name are taken as typing noise: " pes" asks for PES, not for a format
@@ -69,12 +67,6 @@ std::optional<std::string> detect_quietly(const formats::FormatDetector& detecto
   } catch (...) {
     return std::nullopt;
   }
-}
-
-std::string upper(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-  return text;
 }
 
 // A naming pattern may only name a file inside the output directory: a separator in the
@@ -174,7 +166,7 @@ BatchResults BatchProcessor::process_batch(
     const std::optional<Pattern> pattern = read_once(format_detector, input_path, source_format);
 
     for (const std::string& format : formats) {
-      if (source_format && upper(*source_format) == format) {
+      if (source_format && text::to_upper_ascii(*source_format) == format) {
         report(current, "Skipping " + input_name + " -> " + format + " (same format)");
         record(results, {input_path, input_path, ConversionResult::SKIPPED,
                          annotated(format, "Source and target formats are the same")});

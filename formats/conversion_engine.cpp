@@ -7,18 +7,13 @@
 #include <map>
 
 #include "formats/path_names.h"
+#include "platform/text/letter_case.h"
 
 namespace formats {
 namespace {
 
 using embroidery::Pattern;
 using embroidery::PatternThread;
-
-std::string upper(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-  return text;
-}
 
 }  // namespace
 
@@ -52,7 +47,7 @@ ConversionOutcome ConversionEngine::convert_file(const std::string& input_path,
       }
       target = *named;
     }
-    target = upper(target);
+    target = text::to_upper_ascii(target);
     if (!format_detector.is_writable(target)) {
       return {ConversionResult::ERROR, "Target format " + target + " is not supported for writing"};
     }

@@ -6,6 +6,7 @@
 #include <exception>
 
 #include "formats/path_names.h"
+#include "platform/text/letter_case.h"
 
 namespace formats {
 namespace {
@@ -47,12 +48,6 @@ const std::vector<std::string> kExtensionOnlyFormats = {"EXP", "XXX"};
 
 const std::vector<std::string> kWriterOrder = {"DST", "PES", "JEF",   "VP3", "EXP", "XXX",
                                                "PEC", "U01", "GCODE", "SVG", "PNG"};
-
-std::string upper(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-  return text;
-}
 
 bool contains(const std::vector<std::string>& list, const std::string& value) {
   return std::find(list.begin(), list.end(), value) != list.end();
@@ -124,7 +119,7 @@ std::optional<std::string> FormatDetector::format_for_path(const std::string& pa
 }
 
 std::string FormatDetector::get_extension_for_format(const std::string& format_name) const {
-  const std::string wanted = upper(format_name);
+  const std::string wanted = text::to_upper_ascii(format_name);
   for (const ExtensionEntry& entry : extension_map_) {
     if (entry.format == wanted) return entry.extension;
   }

@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "formats/path_names.h"
+#include "platform/text/letter_case.h"
 
 namespace formats {
 namespace {
@@ -31,11 +32,6 @@ void replace_all(std::string& text, std::string_view token, const std::string& v
     text.replace(position, token.size(), value);
     position += value.size();
   }
-}
-
-std::string lower(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
 }
 
 // How many leading bytes of `name` fit in `room` without cutting a UTF-8 character in two.
@@ -69,7 +65,7 @@ std::string apply_file_naming_pattern(const std::string& input_path,
   std::string name = pattern;
   // The stem goes in first, so a "{format}" inside the input's own name is replaced as well.
   replace_all(name, kOriginalNameToken, split_file_name(input_path).stem);
-  replace_all(name, kFormatToken, lower(target_format));
+  replace_all(name, kFormatToken, text::to_lower_ascii(target_format));
   return name;
 }
 

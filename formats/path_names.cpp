@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/text/letter_case.h"
+
 namespace formats {
 namespace {
 
@@ -40,18 +42,12 @@ NameParts split_file_name(std::string_view path) {
 }
 
 std::string lower_extension(std::string_view path) {
-  std::string extension = split_file_name(path).extension;
-  std::transform(extension.begin(), extension.end(), extension.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return extension;
+  return text::to_lower_ascii(split_file_name(path).extension);
 }
 
 std::string upper_extension_name(std::string_view path) {
   const std::string extension = split_file_name(path).extension;
-  std::string name = extension.empty() ? std::string() : extension.substr(1);
-  std::transform(name.begin(), name.end(), name.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-  return name;
+  return extension.empty() ? std::string() : text::to_upper_ascii(extension.substr(1));
 }
 
 std::string join_path(const std::string& directory, const std::string& name) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "analysis/pdf_generator.h"
+#include "platform/text/letter_case.h"
 #include "platform/threads/worker_pool.h"
 
 namespace {
@@ -27,11 +28,6 @@ struct PreviewResult {
   std::optional<std::string> message;
 };
 
-std::string upper(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
-}
-
 // A design whose colours sew no measured thread is drawn as a schematic.
 bool wants_schematic(const analysis::DesignDetails& details) {
   for (const analysis::ColorEntry& color : details.colors) {
@@ -42,7 +38,7 @@ bool wants_schematic(const analysis::DesignDetails& details) {
 
 PreviewResult compute_preview(PDFGenerator& generator, const DesignEntry& entry) {
   const auto& [path, details] = entry;
-  if (upper(details.format) == "VP3") return {path, std::nullopt, kVp3Message};
+  if (text::to_upper_ascii(details.format) == "VP3") return {path, std::nullopt, kVp3Message};
   return {path,
           generator._create_preview_image(path, generator._preview_target_width(),
                                           wants_schematic(details)),

@@ -9,6 +9,7 @@
 #include "pages/side_by_side_layout.h"
 #include "platform/pdf/paragraph.h"
 #include "platform/pdf/paragraph_markup.h"
+#include "platform/text/letter_case.h"
 
 using analysis::DesignDetails;
 
@@ -18,11 +19,6 @@ constexpr const char* kVp3Message =
     "Previews are not currently supported for VP3 files. We apologize for any inconvenience.";
 constexpr const char* kSimulatedFootnote =
     "*Preview is simulated; stitch rendering, thread usage, and timing are approximate.";
-
-std::string upper(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
-}
 
 bool lacks_color_information(const std::string& format) {
   return format == "DST" || format == "SVG" || format == "GCODE";
@@ -52,7 +48,7 @@ bool is_schematic(const DesignDetails& details) {
 
 pdf::FlowableList PDFGenerator::_build_design_section(const std::string& file_path,
                                                       const DesignDetails& details) {
-  const std::string format = upper(details.format);
+  const std::string format = text::to_upper_ascii(details.format);
   const auto body = styles.get(std::string(pages::kBodyStyle));
   pdf::FlowableList section;
   section.push_back(

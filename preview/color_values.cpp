@@ -1,6 +1,7 @@
 #include "preview/color_values.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <string_view>
 
@@ -12,13 +13,6 @@ constexpr std::string_view kWhiteSpace = " \t\n\r\v\f";
 
 std::uint8_t byte_at(std::int64_t value, int shift) {
   return static_cast<std::uint8_t>((static_cast<std::uint64_t>(value) >> shift) & 0xFF);
-}
-
-int hex_digit(char digit) {
-  if (digit >= '0' && digit <= '9') return digit - '0';
-  if (digit >= 'a' && digit <= 'f') return digit - 'a' + 10;
-  if (digit >= 'A' && digit <= 'F') return digit - 'A' + 10;
-  return -1;
 }
 
 }  // namespace
@@ -33,12 +27,11 @@ std::optional<Rgb> color_from_text(std::string_view text) {
   text = text.substr(first, text.find_last_not_of(kWhiteSpace) - first + 1);
   if (text.starts_with('#')) text.remove_prefix(1);
   if (text.size() != kHexDigits) return std::nullopt;
-  std::int64_t value = 0;
-  for (const char digit : text) {
-    const int nibble = hex_digit(digit);
-    if (nibble < 0) return std::nullopt;
-    value = value * 16 + nibble;
-  }
+  // Unsigned, so no sign is taken as part of the number.
+  std::uint32_t value = 0;
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, value, 16);
+  if (error != std::errc() || stop != end) return std::nullopt;
   return color_from_number(value);
 }
 

@@ -11,26 +11,13 @@
 #include <system_error>
 
 #include "platform/embroidery/codecs/codecs.h"
+#include "platform/text/letter_case.h"
 
 namespace embroidery {
 namespace {
 
 // Larger than any real design file by far; a bigger file is not a design.
 constexpr std::uintmax_t kMaxDesignFileBytes = 256u * 1024 * 1024;
-
-std::string upper(std::string_view text) {
-  std::string result(text);
-  std::transform(result.begin(), result.end(), result.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-  return result;
-}
-
-std::string lower(std::string_view text) {
-  std::string result(text);
-  std::transform(result.begin(), result.end(), result.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return result;
-}
 
 std::vector<FormatCodec> build_table() {
   return {
@@ -111,7 +98,7 @@ const std::vector<FormatCodec>& format_codecs() {
 }
 
 const FormatCodec* codec_for_name(std::string_view name) {
-  const std::string wanted = upper(name);
+  const std::string wanted = text::to_upper_ascii(name);
   for (const FormatCodec& codec : format_codecs()) {
     if (codec.name == wanted) return &codec;
   }
@@ -119,7 +106,7 @@ const FormatCodec* codec_for_name(std::string_view name) {
 }
 
 const FormatCodec* codec_for_extension(std::string_view extension) {
-  const std::string wanted = lower(extension);
+  const std::string wanted = text::to_lower_ascii(extension);
   for (const FormatCodec& codec : format_codecs()) {
     for (std::string_view candidate : codec.extensions) {
       if (candidate == wanted) return &codec;
@@ -134,7 +121,7 @@ std::string path_extension(std::string_view path) {
   const std::size_t dot = name.find_last_of('.');
   if (dot == std::string_view::npos) return {};
   if (name.substr(0, dot).find_first_not_of('.') == std::string_view::npos) return {};
-  return lower(name.substr(dot));
+  return text::to_lower_ascii(name.substr(dot));
 }
 
 Pattern read_bytes_as(std::string_view format, std::span<const std::uint8_t> data) {
