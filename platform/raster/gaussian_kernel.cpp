@@ -12,9 +12,17 @@ constexpr double kSmallestTap = 1e-4;
 
 // e^-t · I_n(t) from the power series I_n(t) = Σ_k (t/2)^(2k+n) / (k! (k+n)!), with the scale
 // factor folded into the first term so that nothing overflows for t up to kMaxSigma².
+// ln n! as a sum: std::lgamma writes the global signgam, a data race when previews are drawn on
+// several threads at once.
+double log_factorial(int n) {
+  double sum = 0;
+  for (int i = 2; i <= n; ++i) sum += std::log(static_cast<double>(i));
+  return sum;
+}
+
 double scaled_bessel(int n, double t) {
   const double half = t / 2;
-  double term = std::exp(-t + n * std::log(half) - std::lgamma(n + 1.0));
+  double term = std::exp(-t + n * std::log(half) - log_factorial(n));
   double sum = term;
   for (int k = 1; k < 10000; ++k) {
     term *= half * half / (static_cast<double>(k) * (k + n));
