@@ -3,6 +3,7 @@
 
 #include "platform/embroidery/byte_cursor.h"
 #include "platform/embroidery/codecs/codecs.h"
+#include "platform/embroidery/codecs/relative_pen.h"
 #include "platform/embroidery/format_table.h"
 #include "platform/embroidery/large_buffer.h"
 
@@ -30,7 +31,7 @@ int sign_magnitude(std::uint8_t byte) {
 
 class Toyota100Reader {
  public:
-  Toyota100Reader(ByteCursor cursor, Pattern& pattern) : cursor_(cursor), pattern_(pattern) {}
+  Toyota100Reader(ByteCursor cursor, Pattern& pattern) : cursor_(cursor), pen_(pattern) {}
 
   void read() {
     bool first = true;
@@ -52,38 +53,24 @@ class Toyota100Reader {
   bool record(std::uint8_t code, int dx, int dy) {
     switch (code) {
       case kStitch:
-        move(dx, dy, STITCH);
+        pen_.move(dx, dy, STITCH);
         return true;
       case kJump:
-        move(dx, dy, JUMP);
+        pen_.move(dx, dy, JUMP);
         return true;
       case kTrim:
-        command(TRIM, dx, dy);
+        pen_.mark_then_jump(TRIM, dx, dy);
         return true;
       case kColorChange:
-        command(COLOR_CHANGE, dx, dy);
+        pen_.mark_then_jump(COLOR_CHANGE, dx, dy);
         return true;
       default:
         return false;
     }
   }
 
-  // Command records carry no move in known files; one that does moves without sewing.
-  void command(int code, int dx, int dy) {
-    pattern_.add(x_, y_, code);
-    if (dx != 0 || dy != 0) move(dx, dy, JUMP);
-  }
-
-  void move(int dx, int dy, int code) {
-    x_ += dx;
-    y_ += dy;
-    pattern_.add(x_, y_, code);
-  }
-
   ByteCursor cursor_;
-  Pattern& pattern_;
-  int x_ = 0;
-  int y_ = 0;
+  RelativePen pen_;
 };
 
 }  // namespace

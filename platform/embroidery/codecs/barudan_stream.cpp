@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "platform/embroidery/codecs/barudan_record.h"
+#include "platform/embroidery/codecs/relative_pen.h"
 
 namespace embroidery {
 namespace {
@@ -15,7 +16,7 @@ using namespace barudan;
 class BarudanStreamReader {
  public:
   BarudanStreamReader(ByteCursor cursor, const BarudanReadOptions& options, Pattern& pattern)
-      : cursor_(cursor), options_(options), pattern_(pattern) {}
+      : cursor_(cursor), options_(options), pattern_(pattern), pen_(pattern, YAxis::up) {}
 
   BarudanStream read() {
     while (cursor_.has(kRecordSize)) {
@@ -47,7 +48,7 @@ class BarudanStreamReader {
         stitch(dx, dy);
         break;
       case kJump:
-        move(dx, dy, JUMP);
+        pen_.move(dx, dy, JUMP);
         break;
       case kFastStitch:
       case kSlowStitch:
@@ -56,22 +57,22 @@ class BarudanStreamReader {
         break;
       case kFastJump:
       case kSlowJump:
-        if (moves) move(dx, dy, JUMP);
+        if (moves) pen_.move(dx, dy, JUMP);
         break;
       case kTopTrim:
       case kBobbinTrim:
-        pattern_.add(x_, y_, TRIM);
-        if (moves) move(dx, dy, JUMP);
+        pen_.mark(TRIM);
+        if (moves) pen_.move(dx, dy, JUMP);
         break;
       default:  // C00 stop or C01...C15 needle
         change(code);
-        if (moves) move(dx, dy, JUMP);
+        if (moves) pen_.move(dx, dy, JUMP);
         break;
     }
   }
 
   void stitch(int dx, int dy) {
-    move(dx, dy, STITCH);
+    pen_.move(dx, dy, STITCH);
     sewn_ = true;
     pending_change_.reset();
   }
@@ -87,7 +88,7 @@ class BarudanStreamReader {
     if (!stop && needle == current_needle_ && !options_.same_needle_changes_thread) return;
     current_needle_ = needle;
     pending_change_ = pattern_.stitches.size();
-    pattern_.add(x_, y_, stop ? STOP : NEEDLE_SET);
+    pen_.mark(stop ? STOP : NEEDLE_SET);
   }
 
   void drop_change_without_stitches() {
@@ -96,17 +97,10 @@ class BarudanStreamReader {
                               static_cast<std::ptrdiff_t>(*pending_change_));
   }
 
-  void move(int dx, int dy, int command) {
-    x_ += dx;
-    y_ -= dy;  // the sign bits are for the file's y-up sense
-    pattern_.add(x_, y_, command);
-  }
-
   ByteCursor cursor_;
   const BarudanReadOptions& options_;
   Pattern& pattern_;
-  int x_ = 0;
-  int y_ = 0;
+  RelativePen pen_;
   bool first_record_ = true;
   bool sewn_ = false;
   int current_needle_ = 1;                     // needle 1 is implied when a file selects none

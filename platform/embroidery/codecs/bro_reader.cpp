@@ -4,6 +4,7 @@
 
 #include "platform/embroidery/byte_cursor.h"
 #include "platform/embroidery/codecs/codecs.h"
+#include "platform/embroidery/codecs/relative_pen.h"
 #include "platform/embroidery/format_table.h"
 #include "platform/embroidery/large_buffer.h"
 
@@ -42,14 +43,15 @@ std::string design_name(ByteCursor header) {
 // sewn since the start or the last change only picks the thread.
 class BroStreamReader {
  public:
-  BroStreamReader(ByteCursor records, Pattern& pattern) : cursor_(records), pattern_(pattern) {}
+  BroStreamReader(ByteCursor records, Pattern& pattern)
+      : cursor_(records), pen_(pattern, YAxis::up) {}
 
   void read() {
     while (cursor_.has(2)) {
       const std::uint8_t first = cursor_.u8();
       const std::uint8_t second = cursor_.u8();
       if (first != kEscape) {
-        move(static_cast<std::int8_t>(first), static_cast<std::int8_t>(second), STITCH);
+        pen_.move(static_cast<std::int8_t>(first), static_cast<std::int8_t>(second), STITCH);
         sewn_since_change_ = true;
         continue;
       }
@@ -70,32 +72,22 @@ class BroStreamReader {
     const int y = cursor_.s16le();
     if (control == kLongStitch) {
       // Long stitches of the design are stored here; reading them as moves loses them.
-      move(x, y, STITCH);
+      pen_.move(x, y, STITCH);
       sewn_since_change_ = true;
       return true;
     }
     if (needle) {
-      if (sewn_since_change_) pattern_.add(x_, y_, NEEDLE_SET);
+      if (sewn_since_change_) pen_.mark(NEEDLE_SET);
       sewn_since_change_ = false;
       if (x == 0 && y == 0) return true;
     }
     // The start move too: its four bytes are a position, not two stitches.
-    move(x, y, JUMP);
+    pen_.move(x, y, JUMP);
     return true;
   }
 
-  void move(int dx, int dy, int command) {
-    x_ += dx;
-    y_ -= dy;
-    pattern_.add(x_, y_, command);
-  }
-
   ByteCursor cursor_;
-  Pattern& pattern_;
-  // Sums of a few hundred million moves, as a file of the largest accepted size holds, would
-  // overflow an int.
-  std::int64_t x_ = 0;
-  std::int64_t y_ = 0;
+  RelativePen pen_;
   bool sewn_since_change_ = false;
 };
 

@@ -6,6 +6,7 @@
 #include "platform/embroidery/codecs/barudan_record.h"
 #include "platform/embroidery/codecs/barudan_stream.h"
 #include "platform/embroidery/codecs/codecs.h"
+#include "platform/embroidery/codecs/relative_pen.h"
 #include "platform/embroidery/format_table.h"
 #include "platform/embroidery/large_buffer.h"
 
@@ -91,32 +92,9 @@ int sign_magnitude(std::uint8_t byte) {
   return (byte & 0x80) != 0 ? -magnitude : magnitude;
 }
 
-// Moves and command records of the two layouts that are not Barudan's.
-class DatRecordSink {
- public:
-  explicit DatRecordSink(Pattern& pattern) : pattern_(pattern) {}
-
-  void move(int dx, int dy, int command) {
-    x_ += dx;
-    y_ += dy;
-    pattern_.add(x_, y_, command);
-  }
-
-  // A command record that also moves is followed by a jump there.
-  void command(int command, int dx, int dy) {
-    pattern_.add(x_, y_, command);
-    if (dx != 0 || dy != 0) move(dx, dy, JUMP);
-  }
-
- private:
-  Pattern& pattern_;
-  int x_ = 0;
-  int y_ = 0;
-};
-
 // (sign-magnitude x, sign-magnitude y up, control) from offset 0x100.
 void read_sunstar(ByteCursor records, Pattern& pattern) {
-  DatRecordSink sink(pattern);
+  RelativePen pen(pattern);
   while (records.has(kRecordSize)) {
     const int dx = sign_magnitude(records.u8());
     const int dy = -sign_magnitude(records.u8());
@@ -125,13 +103,13 @@ void read_sunstar(ByteCursor records, Pattern& pattern) {
       case kSunstarStitch:
       case kSunstarResumeStitch:
       case kSunstarLastStitch:
-        sink.move(dx, dy, STITCH);
+        pen.move(dx, dy, STITCH);
         break;
       case kSunstarJump:
-        sink.move(dx, dy, JUMP);
+        pen.move(dx, dy, JUMP);
         break;
       case kSunstarTrim:
-        sink.command(TRIM, dx, dy);
+        pen.mark_then_jump(TRIM, dx, dy);
         break;
       default:  // the end code, or one not understood: stop rather than misplace what follows
         return;
@@ -142,7 +120,7 @@ void read_sunstar(ByteCursor records, Pattern& pattern) {
 // (s8 a, s8 b, control) from offset 0, with the axes exchanged: the needle moves by -b across
 // and by a downward.
 void read_third_layout(ByteCursor records, Pattern& pattern) {
-  DatRecordSink sink(pattern);
+  RelativePen pen(pattern);
   while (records.has(kRecordSize)) {
     const int a = records.s8();
     const int b = records.s8();
@@ -151,16 +129,16 @@ void read_third_layout(ByteCursor records, Pattern& pattern) {
     const int dy = a;
     switch (control) {
       case kThirdStitch:
-        sink.move(dx, dy, STITCH);
+        pen.move(dx, dy, STITCH);
         break;
       case kThirdJump:
-        sink.move(dx, dy, JUMP);
+        pen.move(dx, dy, JUMP);
         break;
       case kThirdTrim:
-        sink.command(TRIM, dx, dy);
+        pen.mark_then_jump(TRIM, dx, dy);
         break;
       case kThirdColorChange:
-        sink.command(COLOR_CHANGE, dx, dy);
+        pen.mark_then_jump(COLOR_CHANGE, dx, dy);
         break;
       default:
         return;

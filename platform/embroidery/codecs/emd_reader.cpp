@@ -3,6 +3,7 @@
 
 #include "platform/embroidery/byte_cursor.h"
 #include "platform/embroidery/codecs/codecs.h"
+#include "platform/embroidery/codecs/relative_pen.h"
 #include "platform/embroidery/format_table.h"
 #include "platform/embroidery/large_buffer.h"
 
@@ -25,14 +26,15 @@ constexpr std::uint8_t kEnd = 0xFD;
 // Decodes the records after the header; the file's y grows upward.
 class EmdStreamReader {
  public:
-  EmdStreamReader(ByteCursor records, Pattern& pattern) : cursor_(records), pattern_(pattern) {}
+  EmdStreamReader(ByteCursor records, Pattern& pattern)
+      : cursor_(records), pen_(pattern, YAxis::up) {}
 
   void read() {
     while (cursor_.has(2)) {
       const std::uint8_t first = cursor_.u8();
       const std::uint8_t second = cursor_.u8();
       if (first != kEscape) {
-        move(static_cast<std::int8_t>(first), static_cast<std::int8_t>(second), STITCH);
+        pen_.move(static_cast<std::int8_t>(first), static_cast<std::int8_t>(second), STITCH);
       } else if (!escape(second)) {
         return;
       }
@@ -47,15 +49,15 @@ class EmdStreamReader {
         if (!cursor_.has(2)) return false;
         const int dx = cursor_.s8();
         const int dy = cursor_.s8();
-        move(dx, dy, JUMP);
+        pen_.move(dx, dy, JUMP);
         return true;
       }
       case kColorChange:
-        pattern_.add(x_, y_, COLOR_CHANGE);
+        pen_.mark(COLOR_CHANGE);
         return true;
       case kTrim:
       case kFinalTrim:
-        pattern_.add(x_, y_, TRIM);
+        pen_.mark(TRIM);
         return true;
       case kMarker:
         return true;
@@ -66,18 +68,8 @@ class EmdStreamReader {
     }
   }
 
-  void move(int dx, int dy, int command) {
-    x_ += dx;
-    y_ -= dy;
-    pattern_.add(x_, y_, command);
-  }
-
   ByteCursor cursor_;
-  Pattern& pattern_;
-  // Sums of a few hundred million moves, as a file of the largest accepted size holds, would
-  // overflow an int.
-  std::int64_t x_ = 0;
-  std::int64_t y_ = 0;
+  RelativePen pen_;
 };
 
 }  // namespace

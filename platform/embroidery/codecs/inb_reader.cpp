@@ -4,6 +4,7 @@
 
 #include "platform/embroidery/byte_cursor.h"
 #include "platform/embroidery/codecs/codecs.h"
+#include "platform/embroidery/codecs/relative_pen.h"
 #include "platform/embroidery/format_table.h"
 #include "platform/embroidery/large_buffer.h"
 
@@ -38,7 +39,7 @@ std::string design_name(ByteCursor header) {
 
 class InbStreamReader {
  public:
-  InbStreamReader(ByteCursor cursor, Pattern& pattern) : cursor_(cursor), pattern_(pattern) {}
+  InbStreamReader(ByteCursor cursor, Pattern& pattern) : cursor_(cursor), pen_(pattern) {}
 
   void read() {
     while (cursor_.has(kRecordSize)) {
@@ -49,14 +50,13 @@ class InbStreamReader {
       const int dy = (control & kDownwardY) != 0 ? y_magnitude : -y_magnitude;
       switch (control & kCodeMask) {
         case kStitch:
-          move(dx, dy, STITCH);
+          pen_.move(dx, dy, STITCH);
           break;
         case kJump:
-          move(dx, dy, JUMP);
+          pen_.move(dx, dy, JUMP);
           break;
         case kColorChange:
-          pattern_.add(x_, y_, COLOR_CHANGE);
-          if (dx != 0 || dy != 0) move(dx, dy, JUMP);
+          pen_.mark_then_jump(COLOR_CHANGE, dx, dy);
           break;
         case kEnd:
         default:  // a code not understood: stop rather than misplace what follows
@@ -66,16 +66,8 @@ class InbStreamReader {
   }
 
  private:
-  void move(int dx, int dy, int command) {
-    x_ += dx;
-    y_ += dy;
-    pattern_.add(x_, y_, command);
-  }
-
   ByteCursor cursor_;
-  Pattern& pattern_;
-  int x_ = 0;
-  int y_ = 0;
+  RelativePen pen_;
 };
 
 }  // namespace

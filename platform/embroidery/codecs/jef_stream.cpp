@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/embroidery/codecs/relative_pen.h"
 #include "platform/embroidery/large_buffer.h"
 #include "platform/embroidery/palettes.h"
 
@@ -17,7 +18,7 @@ bool is_move_code(std::uint8_t code) {
 class StitchDecoder {
  public:
   StitchDecoder(const ReadOptions& options, Pattern& pattern)
-      : options_(options), pattern_(pattern) {}
+      : options_(options), pattern_(pattern), pen_(pattern) {}
 
   void decode(ByteCursor& cursor) {
     reserve_large(pattern_.stitches, pattern_.stitches.size() + cursor.remaining() / 2 + 1);
@@ -44,9 +45,7 @@ class StitchDecoder {
 
  private:
   void stitch(int dx, int dy) {
-    x_ += dx;
-    y_ += dy;
-    pattern_.add(x_, y_, STITCH);
+    pen_.move(dx, dy, STITCH);
     after_stitch_ = true;
     in_sewing_run_ = true;
     run_length_ = 0;
@@ -57,35 +56,30 @@ class StitchDecoder {
     const bool follows_stitch = after_stitch_;
     after_stitch_ = false;
     if (dx == 0 && dy == 0 && follows_stitch && options_.zero_jump_marks_trim) {
-      pattern_.add(x_, y_, TRIM);
+      pen_.mark(TRIM);
       run_trimmed_ = true;
       return;
     }
     if (options_.trim_after_jump_length > 0 && in_sewing_run_ && !run_trimmed_) {
       run_length_ += std::hypot(dx, dy);
       if (run_length_ > options_.trim_after_jump_length) {
-        pattern_.add(x_, y_, TRIM);
+        pen_.mark(TRIM);
         run_trimmed_ = true;
       }
     }
-    x_ += dx;
-    y_ += dy;
-    pattern_.add(x_, y_, JUMP);
+    pen_.move(dx, dy, JUMP);
   }
 
   // A change record may carry a displacement (one library writes one); the needle follows it.
   void change(int dx, int dy) {
-    x_ += dx;
-    y_ += dy;
-    pattern_.add(x_, y_, COLOR_CHANGE);
+    pen_.move(dx, dy, COLOR_CHANGE);
     after_stitch_ = false;
     in_sewing_run_ = false;
   }
 
   const ReadOptions& options_;
   Pattern& pattern_;
-  int x_ = 0;
-  int y_ = 0;
+  RelativePen pen_;
   bool after_stitch_ = false;
   // Jumps since the last stitch, for inferring trims from the length they travel.
   bool in_sewing_run_ = false;

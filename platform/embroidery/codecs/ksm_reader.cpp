@@ -2,6 +2,7 @@
 
 #include "platform/embroidery/byte_cursor.h"
 #include "platform/embroidery/codecs/codecs.h"
+#include "platform/embroidery/codecs/relative_pen.h"
 #include "platform/embroidery/format_table.h"
 #include "platform/embroidery/large_buffer.h"
 
@@ -45,7 +46,7 @@ std::string hex_byte(std::uint8_t value) {
 // on the needle record and the last stitch of the design on the end record.
 class KsmStreamReader {
  public:
-  KsmStreamReader(ByteCursor records, Pattern& pattern) : cursor_(records), pattern_(pattern) {}
+  KsmStreamReader(ByteCursor records, Pattern& pattern) : cursor_(records), pen_(pattern) {}
 
   void read() {
     while (cursor_.has(kRecordSize)) {
@@ -94,12 +95,12 @@ class KsmStreamReader {
     const bool displaced = dx != 0 || dy != 0;
     if (code == kJumpRunStart || code == kJumpRunEnd || code == kResume) sewing_ = true;
     // A resume without a move marks the first needle penetration after the move before it.
-    if (code == kResume && !displaced) add_here(STITCH);
+    if (code == kResume && !displaced) pen_.mark(STITCH);
     if (displaced) displacement(code, dx, dy);
     if (code == kJumpRunStart) in_jump_run_ = true;
     if (code == kJumpRunEnd) {
       in_jump_run_ = false;
-      if (!displaced) add_here(STITCH);  // the needle goes down at the landing point
+      if (!displaced) pen_.mark(STITCH);  // the needle goes down at the landing point
     }
     return command(code);
   }
@@ -107,15 +108,13 @@ class KsmStreamReader {
   // A long move inside a colour is a jump run: its first piece and middle pieces move, and its
   // last piece sews the long stitch. Sewing every piece would draw the move as a row of stitches.
   void displacement(std::uint8_t code, int dx, int dy) {
-    x_ += dx;
-    y_ += dy;
     if (code == kJumpRunStart || (code == kPlain && in_jump_run_)) {
-      add_here(JUMP);
+      pen_.move(dx, dy, JUMP);
     } else if (sewing_) {
-      add_here(STITCH);
+      pen_.move(dx, dy, STITCH);
       stitched_yet_ = true;
     } else {
-      add_here(JUMP);
+      pen_.move(dx, dy, JUMP);
     }
   }
 
@@ -125,7 +124,7 @@ class KsmStreamReader {
       case kStopSewing:
       case kStopSewingAfterChange:
       case kTrim:
-        if (stitched_yet_) add_here(TRIM);
+        if (stitched_yet_) pen_.mark(TRIM);
         sewing_ = false;
         return true;
       case kMoveAfterStop:
@@ -137,7 +136,7 @@ class KsmStreamReader {
         change(COLOR_CHANGE);
         return true;
       case kStop:
-        add_here(STOP);
+        pen_.mark(STOP);
         return true;
       case kEndOfBlock:
         sewing_ = true;
@@ -152,18 +151,12 @@ class KsmStreamReader {
 
   // Before the first stitch a needle code only picks the starting needle.
   void change(int command) {
-    if (stitched_yet_) add_here(command);
+    if (stitched_yet_) pen_.mark(command);
     sewing_ = false;
   }
 
-  void add_here(int command) { pattern_.add(x_, y_, command); }
-
   ByteCursor cursor_;
-  Pattern& pattern_;
-  // Sums of a few hundred million moves, as a file of the largest accepted size holds, would
-  // overflow an int.
-  std::int64_t x_ = 0;
-  std::int64_t y_ = 0;
+  RelativePen pen_;
   bool sewing_ = true;
   bool in_jump_run_ = false;
   bool stitched_yet_ = false;

@@ -3,6 +3,7 @@
 
 #include "platform/embroidery/byte_cursor.h"
 #include "platform/embroidery/codecs/codecs.h"
+#include "platform/embroidery/codecs/relative_pen.h"
 #include "platform/embroidery/format_table.h"
 #include "platform/embroidery/large_buffer.h"
 #include "platform/embroidery/palettes.h"
@@ -71,7 +72,7 @@ Layout read_layout(ByteCursor& cursor) {
 class StitchReader {
  public:
   StitchReader(const std::vector<ColorBlock>& colors, Pattern& pattern)
-      : colors_(colors), pattern_(pattern) {}
+      : colors_(colors), pen_(pattern) {}
 
   void read(ByteCursor cursor) {
     while (cursor.has(2)) {
@@ -79,8 +80,8 @@ class StitchReader {
       const std::uint8_t first = cursor.u8();
       const std::uint8_t second = cursor.u8();
       if (first != kEscape) {
-        move(static_cast<std::int8_t>(first), static_cast<std::int8_t>(second),
-             jumping_ ? JUMP : STITCH);
+        pen_.move(static_cast<std::int8_t>(first), static_cast<std::int8_t>(second),
+                  jumping_ ? JUMP : STITCH);
         ++units_;
         continue;
       }
@@ -88,7 +89,7 @@ class StitchReader {
         if (!cursor.has(kJumpOperandSize)) break;  // cut off by the end of the file
         const int dx = cursor.s16be();
         const int dy = cursor.s16be();
-        move(dx, dy, JUMP);
+        pen_.move(dx, dy, JUMP);
         jumping_ = true;
         units_ += kJumpUnits;
       } else if (second == kLeaveJumps) {
@@ -107,26 +108,17 @@ class StitchReader {
   // last colour nothing changes, since some producers' counts fall short of the data.
   void change_color_when_due() {
     while (color_ + 1 < colors_.size() && units_ >= colors_[color_].units) {
-      pattern_.add(x_, y_, COLOR_CHANGE);
+      pen_.mark(COLOR_CHANGE);
       ++color_;
       units_ = 0;
     }
   }
 
-  // The file's y already grows downward.
-  void move(int dx, int dy, int command) {
-    x_ += dx;
-    y_ += dy;
-    pattern_.add(x_, y_, command);
-  }
-
   const std::vector<ColorBlock>& colors_;
-  Pattern& pattern_;
   std::size_t color_ = 0;
   std::uint32_t units_ = 0;
   bool jumping_ = false;
-  int x_ = 0;
-  int y_ = 0;
+  RelativePen pen_;
 };
 
 }  // namespace

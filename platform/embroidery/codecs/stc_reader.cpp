@@ -4,6 +4,7 @@
 
 #include "platform/embroidery/byte_cursor.h"
 #include "platform/embroidery/codecs/codecs.h"
+#include "platform/embroidery/codecs/relative_pen.h"
 #include "platform/embroidery/format_table.h"
 #include "platform/embroidery/large_buffer.h"
 
@@ -34,7 +35,7 @@ std::string design_name(ByteCursor header) {
 
 class StcStreamReader {
  public:
-  StcStreamReader(ByteCursor cursor, Pattern& pattern) : cursor_(cursor), pattern_(pattern) {}
+  StcStreamReader(ByteCursor cursor, Pattern& pattern) : cursor_(cursor), pen_(pattern) {}
 
   void read() {
     while (cursor_.has(kRecordSize)) {
@@ -43,11 +44,11 @@ class StcStreamReader {
       const std::uint8_t control = cursor_.u8();
       switch (control) {
         case kStitch:
-          move(dx, dy, STITCH);
+          pen_.move(dx, dy, STITCH);
           sewn_ = true;
           break;
         case kJump:
-          move(dx, dy, JUMP);
+          pen_.move(dx, dy, JUMP);
           break;
         case kEnd:
           return;
@@ -61,20 +62,11 @@ class StcStreamReader {
  private:
   // A needle named before anything is sewn only picks the first thread.
   void needle(int dx, int dy) {
-    if (sewn_) pattern_.add(x_, y_, NEEDLE_SET);
-    if (dx != 0 || dy != 0) move(dx, dy, JUMP);
-  }
-
-  void move(int dx, int dy, int command) {
-    x_ += dx;
-    y_ += dy;
-    pattern_.add(x_, y_, command);
+    if (sewn_) pen_.mark_then_jump(NEEDLE_SET, dx, dy);
   }
 
   ByteCursor cursor_;
-  Pattern& pattern_;
-  int x_ = 0;
-  int y_ = 0;
+  RelativePen pen_;
   bool sewn_ = false;
 };
 

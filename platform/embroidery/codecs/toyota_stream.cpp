@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/embroidery/codecs/relative_pen.h"
+
 namespace embroidery {
 namespace {
 
@@ -24,7 +26,7 @@ constexpr std::uint8_t kStartMarker = 0x8A;
 
 class ToyotaStreamReader {
  public:
-  ToyotaStreamReader(ByteCursor cursor, Pattern& pattern) : cursor_(cursor), pattern_(pattern) {}
+  ToyotaStreamReader(ByteCursor cursor, Pattern& pattern) : cursor_(cursor), pen_(pattern) {}
 
   ToyotaStream read() {
     bool first = true;
@@ -49,10 +51,10 @@ class ToyotaStreamReader {
   bool record(std::uint8_t control, int dx, int dy) {
     switch (control & kMoveMask) {
       case kStitch:
-        move(dx, dy, STITCH);
+        pen_.move(dx, dy, STITCH);
         return true;
       case kJump:
-        move(dx, dy, JUMP);
+        pen_.move(dx, dy, JUMP);
         return true;
       default:
         break;
@@ -61,35 +63,21 @@ class ToyotaStreamReader {
       case kStartMarker:
         return true;
       case kTrim:
-        command(TRIM, dx, dy);
+        pen_.mark_then_jump(TRIM, dx, dy);
         return true;
       case kStop:
-        command(STOP, dx, dy);
+        pen_.mark_then_jump(STOP, dx, dy);
         return true;
       case kColorChange:
-        command(COLOR_CHANGE, dx, dy);
+        pen_.mark_then_jump(COLOR_CHANGE, dx, dy);
         return true;
       default:
         return false;
     }
   }
 
-  // Command records carry no move in known files; one that does moves without sewing.
-  void command(int code, int dx, int dy) {
-    pattern_.add(x_, y_, code);
-    if (dx != 0 || dy != 0) move(dx, dy, JUMP);
-  }
-
-  void move(int dx, int dy, int code) {
-    x_ += dx;
-    y_ += dy;
-    pattern_.add(x_, y_, code);
-  }
-
   ByteCursor cursor_;
-  Pattern& pattern_;
-  int x_ = 0;
-  int y_ = 0;
+  RelativePen pen_;
 };
 
 }  // namespace

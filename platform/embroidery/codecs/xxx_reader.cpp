@@ -10,6 +10,7 @@
 
 #include "platform/embroidery/byte_cursor.h"
 #include "platform/embroidery/codecs/codecs.h"
+#include "platform/embroidery/codecs/relative_pen.h"
 #include "platform/embroidery/codecs/xxx_layout.h"
 #include "platform/embroidery/format_table.h"
 #include "platform/embroidery/large_buffer.h"
@@ -66,7 +67,7 @@ class XxxReader {
         if (!cursor_.has(4)) return false;
         const int dx = cursor_.s16le();
         const int dy = cursor_.s16le();
-        move(dx, dy, first == kLongStitch ? STITCH : JUMP);
+        pen_.move(dx, dy, first == kLongStitch ? STITCH : JUMP);
         return true;
       }
       case kCommand:
@@ -74,7 +75,7 @@ class XxxReader {
       default: {
         const int dx = static_cast<std::int8_t>(first);
         const int dy = cursor_.s8();
-        move(dx, dy, STITCH);
+        pen_.move(dx, dy, STITCH);
         return true;
       }
     }
@@ -90,13 +91,12 @@ class XxxReader {
     const int dx = cursor_.s8();
     const int dy = cursor_.s8();
     if (code == kJump) {
-      move(dx, dy, JUMP);
+      pen_.move(dx, dy, JUMP);
     } else if (code == kTrim) {
-      pattern_.add(x_, y_, TRIM);
-      if (dx != 0 || dy != 0) move(dx, dy, JUMP);
+      pen_.mark_then_jump(TRIM, dx, dy);
     } else if (code >= kNextSlot && code <= kLastSlotSelect) {
       change_to_slot(code == kNextSlot ? current_slot_ + 1 : code - kNextSlot);
-      if (dx != 0 || dy != 0) move(dx, dy, JUMP);
+      if (dx != 0 || dy != 0) pen_.move(dx, dy, JUMP);
     } else if (code == kEnd) {
       // The end marker and the colour table normally follow an END command directly.
       if (cursor_.peek(0) == kCommand && cursor_.peek(1) == kEndMarker) {
@@ -117,13 +117,6 @@ class XxxReader {
     table_follows_ = true;
   }
 
-  // File y grows upward.
-  void move(int dx, int dy, int command) {
-    x_ += dx;
-    y_ -= dy;
-    pattern_.add(x_, y_, command);
-  }
-
   void change_to_slot(int slot) {
     current_slot_ = slot;
     // A change as the very first record opens no block: it only picks the first block's slot.
@@ -131,7 +124,7 @@ class XxxReader {
       block_slots_.front() = slot;
       return;
     }
-    pattern_.add(x_, y_, COLOR_CHANGE);
+    pen_.mark(COLOR_CHANGE);
     block_slots_.push_back(slot);
   }
 
@@ -160,8 +153,7 @@ class XxxReader {
   std::span<const std::uint8_t> data_;
   ByteCursor cursor_;
   Pattern pattern_;
-  double x_ = 0;
-  double y_ = 0;
+  RelativePen pen_{pattern_, YAxis::up};  // the file's y grows upward
   std::size_t records_ = 0;
   int current_slot_ = 1;
   std::vector<int> block_slots_{1};

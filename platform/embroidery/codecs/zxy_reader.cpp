@@ -2,6 +2,7 @@
 
 #include "platform/embroidery/byte_cursor.h"
 #include "platform/embroidery/codecs/codecs.h"
+#include "platform/embroidery/codecs/relative_pen.h"
 #include "platform/embroidery/format_table.h"
 #include "platform/embroidery/large_buffer.h"
 
@@ -34,7 +35,7 @@ std::string hex_byte(std::uint8_t value) {
 // only once something was sewn since the start or the last change.
 class ZxyStreamReader {
  public:
-  ZxyStreamReader(ByteCursor records, Pattern& pattern) : cursor_(records), pattern_(pattern) {}
+  ZxyStreamReader(ByteCursor records, Pattern& pattern) : cursor_(records), pen_(pattern) {}
 
   void read() {
     while (cursor_.has(kRecordSize)) {
@@ -46,10 +47,10 @@ class ZxyStreamReader {
       const int dy = (control & kNegativeY) != 0 ? y_magnitude : -y_magnitude;
       const std::uint8_t command = control & ~kSignBits;
       if (command == kStitch) {
-        move(dx, dy, STITCH);
+        pen_.move(dx, dy, STITCH);
         sewn_since_change_ = true;
       } else if (command == kJump) {
-        move(dx, dy, JUMP);
+        pen_.move(dx, dy, JUMP);
       } else if (command != kExtended || !extended(x_magnitude)) {
         if (first_record) {
           throw DesignReadError("not a ZXY file: the first record has the unknown control byte " +
@@ -68,12 +69,12 @@ class ZxyStreamReader {
     switch (sub_code) {
       case kSelectNeedle:
         if (sewn_since_change_) {
-          pattern_.add(x_, y_, NEEDLE_SET);
+          pen_.mark(NEEDLE_SET);
           sewn_since_change_ = false;
         }
         return true;
       case kTrim:
-        pattern_.add(x_, y_, TRIM);
+        pen_.mark(TRIM);
         return true;
       case kEnd:
         return false;
@@ -82,18 +83,8 @@ class ZxyStreamReader {
     }
   }
 
-  void move(int dx, int dy, int command) {
-    x_ += dx;
-    y_ += dy;
-    pattern_.add(x_, y_, command);
-  }
-
   ByteCursor cursor_;
-  Pattern& pattern_;
-  // Sums of a few hundred million moves, as a file of the largest accepted size holds, would
-  // overflow an int.
-  std::int64_t x_ = 0;
-  std::int64_t y_ = 0;
+  RelativePen pen_;
   bool sewn_since_change_ = false;
 };
 
