@@ -62,7 +62,8 @@ class StcStreamReader {
  private:
   // A needle named before anything is sewn only picks the first thread.
   void needle(int dx, int dy) {
-    if (sewn_) pen_.mark_then_jump(NEEDLE_SET, dx, dy);
+    if (sewn_) pen_.mark(NEEDLE_SET);
+    if (dx != 0 || dy != 0) pen_.move(dx, dy, JUMP);
   }
 
   ByteCursor cursor_;
