@@ -39,13 +39,18 @@ inline void advise_huge_pages([[maybe_unused]] const void* data,
 }
 
 // Maps in the whole pages of [data, data + bytes) now; advice only, a refusal (kernels before
-// 5.14) leaves them to be faulted in when first written.
+// 5.14) leaves them to be faulted in when first written. Memory the allocator hands out again
+// is mostly mapped in already, and walking its pages would cost more than it saves (about 1 ms
+// for 16 MB): when the first page is resident the rest is left as it is.
 inline void prefault([[maybe_unused]] const void* data, [[maybe_unused]] std::size_t bytes) {
 #if defined(__linux__) && defined(MADV_POPULATE_WRITE)
   const auto start = reinterpret_cast<std::uintptr_t>(data);
   const std::uintptr_t first = (start + kPage - 1) & ~(kPage - 1);
   const std::uintptr_t last = (start + bytes) & ~(kPage - 1);
-  if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
+  if (last <= first) return;
+  unsigned char resident = 0;
+  if (mincore(reinterpret_cast<void*>(first), kPage, &resident) == 0 && (resident & 1) != 0) return;
+  madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
 #endif
 }
 
