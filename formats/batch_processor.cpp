@@ -4,6 +4,7 @@
 #include <cctype>
 #include <exception>
 #include <functional>
+#include <memory>
 
 #include "formats/output_naming.h"
 #include "formats/path_names.h"
@@ -39,31 +40,25 @@ std::vector<std::string> normalise_formats(const std::vector<std::optional<std::
   return formats;
 }
 
-std::optional<Pattern> read_quietly(const formats::PatternReader& read, const std::string& path) {
-  try {
-    return read(path);
-  } catch (...) {
-    return std::nullopt;
-  }
-}
-
 // The design, read once for all its targets: by the extension, or, when that gives nothing to
 // convert, by the format detection named, so that a file is read as the format it was detected
-// (and skipped) as.
-std::optional<Pattern> read_once(const formats::FormatDetector& detector, const std::string& path,
-                                 const std::optional<std::string>& source_format) {
-  std::optional<Pattern> pattern = read_quietly(detector.library().read_any, path);
-  if (formats::is_usable(pattern) || !source_format) return pattern;
+// (and skipped) as. Detection has usually run these readers already: `reads` hands back what
+// they made of the file unless it changed since.
+std::shared_ptr<const formats::ReadOutcome> read_once(
+    const formats::FormatDetector& detector, formats::DesignCache& reads, const std::string& path,
+    const std::optional<std::string>& source_format) {
+  auto outcome = reads.read(formats::kReadByExtension, detector.library().read_any, path);
+  if (formats::is_usable(outcome->pattern) || !source_format) return outcome;
   const formats::PatternReader* detected = detector.reader_for(*source_format);
-  if (detected == nullptr) return pattern;
-  std::optional<Pattern> by_detection = read_quietly(*detected, path);
-  return by_detection ? std::move(by_detection) : std::move(pattern);
+  if (detected == nullptr) return outcome;
+  auto by_detection = reads.read(*source_format, *detected, path);
+  return by_detection->pattern ? by_detection : outcome;
 }
 
 std::optional<std::string> detect_quietly(const formats::FormatDetector& detector,
-                                          const std::string& path) {
+                                          formats::DesignCache& reads, const std::string& path) {
   try {
-    return detector.detect_format(path);
+    return detector.detect_format(path, &reads);
   } catch (...) {
     return std::nullopt;
   }
@@ -152,6 +147,8 @@ BatchResults BatchProcessor::process_batch(
   // Many designs of one name (a folder each holding design.pes) land on the same numbered names;
   // the search for the next free one resumes where the last one stopped.
   formats::UniqueNameFinder free_names;
+  // What the readers made of the design in hand; holds one design at a time.
+  formats::DesignCache reads;
 
   for (const std::string& input_path : file_list) {
     if (input_path.find('\0') != std::string::npos) {
@@ -162,8 +159,11 @@ BatchResults BatchProcessor::process_batch(
     const std::string input_name = formats::last_path_component(input_path);
     const std::string directory =
         output_directory.empty() ? formats::directory_part(input_path) : output_directory;
-    const std::optional<std::string> source_format = detect_quietly(format_detector, input_path);
-    const std::optional<Pattern> pattern = read_once(format_detector, input_path, source_format);
+    const std::optional<std::string> source_format =
+        detect_quietly(format_detector, reads, input_path);
+    const std::shared_ptr<const formats::ReadOutcome> read =
+        read_once(format_detector, reads, input_path, source_format);
+    const std::optional<Pattern>& pattern = read->pattern;
 
     for (const std::string& format : formats) {
       if (source_format && text::to_upper_ascii(*source_format) == format) {

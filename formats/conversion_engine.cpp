@@ -32,7 +32,10 @@ ConversionOutcome ConversionEngine::convert_file(const std::string& input_path,
             "Invalid path: a path that contains a NUL character cannot name a file"};
   }
   try {
-    const std::optional<std::string> source_format = format_detector.detect_format(input_path);
+    // Detection and reading share what each reader made of the file: it is decoded once.
+    DesignCache reads;
+    const std::optional<std::string> source_format =
+        format_detector.detect_format(input_path, &reads);
     if (!source_format)
       return {ConversionResult::ERROR, "Unable to detect format of " + input_name};
 
@@ -58,16 +61,24 @@ ConversionOutcome ConversionEngine::convert_file(const std::string& input_path,
     const std::string directory = directory_part(output_path);
     if (!directory.empty()) std::filesystem::create_directories(directory);
 
-    auto [pattern, read_failure] = format_detector.read_with_fallback(input_path, source_format);
-    if (!pattern) {
+    const FormatDetector::FallbackRead read =
+        format_detector.read_design(input_path, source_format, &reads);
+    if (!read.design->pattern) {
       std::string message = "Failed to read embroidery data from " + input_name;
-      if (read_failure) message += ": " + *read_failure;
+      if (read.last_failure) message += ": " + *read.last_failure;
       return {ConversionResult::ERROR, message};
     }
-    // Only a file named as JEF is normalised: its thread numbers refer to the JEF palette.
-    if (lower_extension(input_path) == ".jef") _normalize_jef_threads_in_pattern(*pattern);
+    const Pattern* pattern = &*read.design->pattern;
+    // Only a file named as JEF is normalised: its thread numbers refer to the JEF palette. The
+    // design read stays as the reader made it; the normalised one is a copy.
+    std::optional<Pattern> normalised;
+    if (lower_extension(input_path) == ".jef") {
+      normalised = *pattern;
+      _normalize_jef_threads_in_pattern(*normalised);
+      pattern = &*normalised;
+    }
 
-    auto [written, message] = _write_pattern(&*pattern, output_path, target, overwrite_existing);
+    auto [written, message] = _write_pattern(pattern, output_path, target, overwrite_existing);
     if (written) return {ConversionResult::SUCCESS, "Conversion successful."};
     return {ConversionResult::ERROR, message};
   } catch (const std::exception& failure) {

@@ -53,13 +53,12 @@ bool contains(const std::vector<std::string>& list, const std::string& value) {
   return std::find(list.begin(), list.end(), value) != list.end();
 }
 
-// A reader's result, with every failure taken as no result.
-std::optional<Pattern> try_read(const PatternReader& read, const std::string& path) {
-  try {
-    return read(path);
-  } catch (...) {
-    return std::nullopt;
-  }
+// A reader's outcome: from the cache when there is one, else read now.
+std::shared_ptr<const ReadOutcome> read_through(DesignCache* cache, const std::string& reader_key,
+                                                const PatternReader& read,
+                                                const std::string& path) {
+  if (cache != nullptr) return cache->read(reader_key, read, path);
+  return std::make_shared<const ReadOutcome>(run_reader(read, path));
 }
 
 }  // namespace
@@ -140,49 +139,53 @@ const PatternReader* FormatDetector::reader_for(const std::string& format) const
   return nullptr;
 }
 
-std::optional<std::string> FormatDetector::detect_format(const std::string& file_path) const {
+std::optional<std::string> FormatDetector::detect_format(const std::string& file_path,
+                                                         DesignCache* cache) const {
   const std::optional<std::string> named = format_for_path(file_path);
   if (named && is_readable(*named)) {
-    std::optional<Pattern> pattern = try_read(library_.read_any, file_path);
+    auto outcome = read_through(cache, kReadByExtension, library_.read_any, file_path);
     const PatternReader* named_reader = reader_for(*named);
-    if (!is_usable(pattern) && named_reader != nullptr)
-      pattern = try_read(*named_reader, file_path);
-    if (is_usable(pattern)) return named;
+    if (!is_usable(outcome->pattern) && named_reader != nullptr)
+      outcome = read_through(cache, *named, *named_reader, file_path);
+    if (is_usable(outcome->pattern)) return named;
   }
   for (const ReaderEntry& entry : reader_map_) {
     if (!is_probe(entry)) continue;
-    if (is_usable(try_read(*entry.read, file_path))) return entry.format;
+    if (is_usable(read_through(cache, entry.format, *entry.read, file_path)->pattern))
+      return entry.format;
   }
   return std::nullopt;
 }
 
 std::pair<std::optional<Pattern>, std::optional<std::string>> FormatDetector::read_with_fallback(
     const std::string& file_path, const std::optional<std::string>& format_hint) const {
-  std::optional<Pattern> pattern;
-  std::optional<std::string> last_error;
-  const auto attempt = [&](const PatternReader& read) -> std::optional<Pattern> {
-    try {
-      return read(file_path);
-    } catch (const std::exception& failure) {
-      last_error = failure.what();
-    } catch (...) {
-      last_error = "unknown reader failure";
-    }
-    return std::nullopt;
+  FallbackRead read = read_design(file_path, format_hint, nullptr);
+  return {read.design->pattern, std::move(read.last_failure)};
+}
+
+FormatDetector::FallbackRead FormatDetector::read_design(
+    const std::string& file_path, const std::optional<std::string>& format_hint,
+    DesignCache* cache) const {
+  std::optional<std::string> last_failure;
+  const auto attempt = [&](const std::string& reader_key, const PatternReader& read) {
+    auto outcome = read_through(cache, reader_key, read, file_path);
+    if (outcome->failure) last_failure = outcome->failure;
+    return outcome;
   };
 
-  pattern = attempt(library_.read_any);
-  if (!is_usable(pattern) && format_hint && !format_hint->empty()) {
-    if (const PatternReader* hinted = reader_for(*format_hint)) pattern = attempt(*hinted);
+  auto design = attempt(kReadByExtension, library_.read_any);
+  if (!is_usable(design->pattern) && format_hint && !format_hint->empty()) {
+    if (const PatternReader* hinted = reader_for(*format_hint))
+      design = attempt(*format_hint, *hinted);
   }
-  if (is_usable(pattern)) return {std::move(pattern), std::move(last_error)};
+  if (is_usable(design->pattern)) return {std::move(design), std::move(last_failure)};
 
   for (const ReaderEntry& entry : reader_map_) {
     if (!is_probe(entry)) continue;
-    std::optional<Pattern> probed = attempt(*entry.read);
-    if (is_usable(probed)) return {std::move(probed), std::nullopt};
+    auto probed = attempt(entry.format, *entry.read);
+    if (is_usable(probed->pattern)) return {std::move(probed), std::nullopt};
   }
-  return {std::move(pattern), std::move(last_error)};
+  return {std::move(design), std::move(last_failure)};
 }
 
 }  // namespace formats

@@ -2,12 +2,14 @@
 // The format registry (which extension names which format, what can be read and written, which
 // readers are probed in which order) and detection of a file's format by trying readers.
 
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "formats/design_cache.h"
 #include "formats/design_library.h"
 
 namespace formats {
@@ -64,8 +66,10 @@ class FormatDetector {
 
   // The format a file reads as, from its extension when it reads under it, else from the first
   // probing reader that finds stitches; no value when none does. Reader failures are absorbed.
-  // Formats without a signature (EXP, XXX) are named only by the extension.
-  std::optional<std::string> detect_format(const std::string& file_path) const;
+  // Formats without a signature (EXP, XXX) are named only by the extension. With a cache, every
+  // reader's outcome is taken from it or left in it.
+  std::optional<std::string> detect_format(const std::string& file_path,
+                                           DesignCache* cache = nullptr) const;
 
   // The reader of `format`'s reader_map entry; null when there is none.
   const PatternReader* reader_for(const std::string& format) const;
@@ -73,6 +77,14 @@ class FormatDetector {
   // The design and the text of the last reader failure met on the way.
   std::pair<std::optional<embroidery::Pattern>, std::optional<std::string>> read_with_fallback(
       const std::string& file_path, const std::optional<std::string>& format_hint) const;
+
+  struct FallbackRead {
+    std::shared_ptr<const ReadOutcome> design;  // its pattern is the design read, if any
+    std::optional<std::string> last_failure;
+  };
+  // read_with_fallback through `cache` (none: every reader runs), without copying the design.
+  FallbackRead read_design(const std::string& file_path,
+                           const std::optional<std::string>& format_hint, DesignCache* cache) const;
 
  private:
   DesignLibrary library_;

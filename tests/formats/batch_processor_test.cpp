@@ -1,5 +1,7 @@
 #include "formats/batch_processor.h"
 
+#include <fcntl.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -183,6 +185,56 @@ TEST(ProcessBatch, AFileIsReadAsTheFormatDetectionNamed) {
   EXPECT_EQ(read_text_file(batch.results.successful[0].output_path),
             fake_design_text("PES", square_pattern()));
   EXPECT_TRUE(batch.results.failed.empty());
+}
+
+// A design is decoded once however often the batch uses it (detection, reading, every target,
+// the same path listed again), and read again once the file has changed, even when only its
+// modification time moved by a nanosecond.
+TEST(ProcessBatch, ADesignIsDecodedOnceUntilItsFileChanges) {
+  Pattern moved;  // the square with other coordinates of the same width: a file of equal size
+  for (int i = 0; i < 4; ++i) moved.add(20 * (i % 2), 20 * ((i / 2) % 2));
+  const struct {
+    const char* name;
+    const char* content;
+    bool changed_after_first_use;
+    std::vector<std::string> reads;
+  } cases[] = {
+      {"rose.dst", "DST", false, {"read_any"}},
+      // Named PES, read as the DST that detection found by probing.
+      {"rose.pes", "DST", false, {"read_any", "PES", "DST"}},
+      {"rose.dst", "DST", true, {"read_any", "read_any"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + (c.changed_after_first_use ? " changed" : ""));
+    ScratchDirectory scratch;
+    const std::string input = scratch.file(c.name);
+    write_fake_design(input, c.content);
+    const auto rewrite = [&] {
+      struct stat before {};
+      ASSERT_EQ(::stat(input.c_str(), &before), 0);
+      write_fake_design(input, c.content, moved);
+      const timespec times[2] = {
+          before.st_atim, {before.st_mtim.tv_sec, (before.st_mtim.tv_nsec + 1) % 1000000000}};
+      ASSERT_EQ(::utimensat(AT_FDCWD, input.c_str(), times, 0), 0);
+      ASSERT_EQ(std::filesystem::file_size(input), static_cast<std::uintmax_t>(before.st_size));
+    };
+    auto reads = std::make_shared<std::vector<std::string>>();
+    BatchProcessor processor(fake_library(reads));
+    bool rewritten = false;
+    const BatchResults results =
+        processor.process_batch({input, input}, scratch.file("out"), {"PES", "JEF"},
+                                [&](long long, long long, const std::string&) {
+                                  if (!c.changed_after_first_use || rewritten) return;
+                                  rewritten = true;
+                                  rewrite();
+                                });
+    EXPECT_EQ(*reads, c.reads);
+    ASSERT_EQ(results.successful.size(), 4u);
+    EXPECT_EQ(read_text_file(results.successful[1].output_path),
+              fake_design_text("JEF", square_pattern()));
+    EXPECT_EQ(read_text_file(results.successful[3].output_path),
+              fake_design_text("JEF", c.changed_after_first_use ? moved : square_pattern()));
+  }
 }
 
 TEST(ProcessBatch, ADesignWithoutStitchesIsRefusedForEveryFormat) {

@@ -1,6 +1,8 @@
 #include "formats/conversion_engine.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "tests/formats/fake_library.h"
 
@@ -125,6 +127,28 @@ TEST(ConvertFile, OutcomesInTheOrderOfItsChecks) {
   }
 }
 
+// Detection and reading share each reader's outcome: no reader decodes the file twice.
+TEST(ConvertFile, EachReaderDecodesTheFileOnce) {
+  const struct {
+    const char* input;
+    const char* content;
+    std::vector<std::string> reads;
+  } cases[] = {
+      {"rose.jef", "JEF", {"read_any"}},
+      // Probing passes the PES reader again after the named reader failed.
+      {"rose.pes", "JEF", {"read_any", "PES", "DST", "JEF"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.input);
+    ConvertFixture fixture;
+    const std::string input = fixture.scratch.file(c.input);
+    write_fake_design(input, c.content);
+    ConversionEngine engine(fixture.library());
+    EXPECT_EQ(engine.convert_file(input, fixture.scratch.file("rose.dst")).first, "success");
+    EXPECT_EQ(*fixture.calls, c.reads);
+  }
+}
+
 TEST(ConvertFile, OnlyJefNamedInputsAreNormalisedBeforeWriting) {
   ConvertFixture fixture;
   write_fake_design(fixture.scratch.file("rose.jef"), "JEF");
@@ -167,12 +191,21 @@ TEST(ConvertFile, ReadFailuresCarryTheReadersText) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    // Detection sees the design; every read after that does not.
+    // Detection sees the design; the file then changes (its modification time moves), and
+    // every read after that no longer finds it.
     auto reads = std::make_shared<int>(0);
     DesignLibrary library = fake_library();
     const bool later_reads_throw = c.later_reads_throw;
     const auto flaky = [reads, later_reads_throw](const std::string& path) {
-      if ((*reads)++ == 0) return testing::read_fake("DST", path);
+      if ((*reads)++ == 0) {
+        Pattern seen = testing::read_fake("DST", path);
+        struct stat info {};
+        ::stat(path.c_str(), &info);
+        const timespec times[2] = {info.st_atim,
+                                   {info.st_mtim.tv_sec, (info.st_mtim.tv_nsec + 1) % 1000000000}};
+        ::utimensat(AT_FDCWD, path.c_str(), times, 0);
+        return seen;
+      }
       if (later_reads_throw) throw embroidery::DesignReadError("disk went away");
       return Pattern{};
     };

@@ -4,6 +4,7 @@
 
 #include "platform/embroidery/codecs/pec_block.h"
 #include "platform/embroidery/format_table.h"
+#include "platform/embroidery/large_buffer.h"
 #include "platform/embroidery/palettes.h"
 
 namespace embroidery {
@@ -99,7 +100,7 @@ void append_pec_stream(ByteCursor stream, Pattern& pattern, std::vector<std::siz
   std::size_t records = 0;
   decode_stream(stream, [&records](double, double, int) { ++records; });
   std::vector<Stitch>& stitches = pattern.stitches;
-  stitches.reserve(stitches.size() + records + 1);  // and the END that closes the pattern
+  reserve_large(stitches, stitches.size() + records + 1);  // and the END that closes the pattern
   decode_stream(stream, [&stitches, &changes](double x, double y, int command) {
     if (command == COLOR_CHANGE) changes.push_back(stitches.size());
     stitches.push_back({x, y, command});
