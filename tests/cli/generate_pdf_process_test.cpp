@@ -32,8 +32,15 @@ std::vector<std::string> sample_designs() {
 
 std::vector<std::string> arguments(const std::vector<std::string>& designs, const fs::path& output,
                                    bool separate) {
-  return {"--action", "generate_pdf", "--files", json(designs).dump(), "--output_path",
-          output.string(), "--separate_files", separate ? "true" : "false", "--copyright_message",
+  return {"--action",
+          "generate_pdf",
+          "--files",
+          json(designs).dump(),
+          "--output_path",
+          output.string(),
+          "--separate_files",
+          separate ? "true" : "false",
+          "--copyright_message",
           "Studio"};
 }
 
@@ -82,10 +89,11 @@ TEST_F(GeneratePdfProcess, CombinedRunOverRealDesigns) {
 TEST_F(GeneratePdfProcess, SeparateRunOverRealDesigns) {
   const fs::path out = scratch_.path() / "out";
   fs::create_directory(out);
-  const BackendRun run = run_backend_process(arguments(sample_designs(), out, true), scratch_.path());
+  const BackendRun run =
+      run_backend_process(arguments(sample_designs(), out, true), scratch_.path());
   ASSERT_EQ(run.exit_status, 0) << run.standard_error;
-  for (const char* name : {"Flower_spec.pdf", "fat-cat_spec.pdf", "Cake 3 - Food_spec.pdf",
-                           "scene-premier_spec.pdf"})
+  for (const char* name :
+       {"Flower_spec.pdf", "fat-cat_spec.pdf", "Cake 3 - Food_spec.pdf", "scene-premier_spec.pdf"})
     EXPECT_TRUE(pdf::testing::qpdf_check(out / name)) << name;
   EXPECT_EQ(progress_of(run).back()["message"], "Finished generating all PDFs.");
 }

@@ -1,6 +1,8 @@
 // Combined spec sheets: merge order, failing render tasks, the summary, the fallback, output
 // names and what a failed run leaves behind.
 
+#include "generation/combined_pdf.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -9,7 +11,6 @@
 #include <stdexcept>
 #include <thread>
 
-#include "generation/combined_pdf.h"
 #include "tests/generation/spec_sheet_run.h"
 
 namespace {
@@ -70,7 +71,8 @@ TEST(CombinedPdf, PagesMergeInInputOrderWhateverOrderTheyFinishIn) {
   const auto files = run.designs({"first", "second", "third"});
   PDFGenerator generator;
   const std::string output = run.path("all.pdf");
-  ASSERT_TRUE(run_combined(run, generator, files, output, renderer_failing_at(generator, files, {})));
+  ASSERT_TRUE(
+      run_combined(run, generator, files, output, renderer_failing_at(generator, files, {})));
   EXPECT_TRUE(qpdf_check(output));
   const std::string text = pdf_text(output);
   const auto first = text.find("File: first.dst");
@@ -97,14 +99,15 @@ TEST(CombinedPdf, AFailedRenderTaskLeavesItsDesignOutAndIsNamed) {
   const auto files = run.designs({"first", "second", "third"});
   PDFGenerator generator;
   const std::string output = run.path("all.pdf");
-  ASSERT_TRUE(run_combined(run, generator, files, output, renderer_failing_at(generator, files, {1})));
+  ASSERT_TRUE(
+      run_combined(run, generator, files, output, renderer_failing_at(generator, files, {1})));
   const std::string text = pdf_text(output);
   EXPECT_TRUE(contains(text, "File: first.dst"));
   EXPECT_FALSE(contains(text, "File: second.dst"));
   EXPECT_TRUE(contains(text, "File: third.dst"));
   EXPECT_TRUE(contains(text, "Run Sheet Summary"));  // all three designs are readable
-  EXPECT_TRUE(contains(run.standard_error,
-                       "Parallel render failed for " + files[1] + ": render refused"))
+  EXPECT_TRUE(
+      contains(run.standard_error, "Parallel render failed for " + files[1] + ": render refused"))
       << run.standard_error;
   EXPECT_TRUE(run.temporary_leftovers().empty());
 }
@@ -132,10 +135,12 @@ TEST(CombinedPdf, EveryTaskFailingWithoutSummaryTakesTheFallback) {
   const std::string output = run.path("all.pdf");
   ASSERT_TRUE(
       run_combined(run, generator, files, output, renderer_failing_at(generator, files, {0, 1})));
-  const std::vector<std::string> expected = {
-      "Rendering pages in parallel...", "Rendered 1/2 pages...",
-      "Rendered 2/2 pages...",          "Merging pages...",
-      "Rendering pages sequentially (fallback)...", "Combined PDF generated."};
+  const std::vector<std::string> expected = {"Rendering pages in parallel...",
+                                             "Rendered 1/2 pages...",
+                                             "Rendered 2/2 pages...",
+                                             "Merging pages...",
+                                             "Rendering pages sequentially (fallback)...",
+                                             "Combined PDF generated."};
   EXPECT_EQ(messages(run.progress), expected);
   // The fallback lays every design out in one pass.
   const std::string text = pdf_text(output);
@@ -207,7 +212,8 @@ TEST(CombinedPdf, AnExistingOutputIsKeptOrReplacedAsOverwritingSays) {
     EXPECT_TRUE(qpdf_check(written));
     if (!overwrite) {
       std::ifstream earlier(output);
-      EXPECT_EQ(std::string(std::istreambuf_iterator<char>(earlier), {}), "the user's earlier sheet");
+      EXPECT_EQ(std::string(std::istreambuf_iterator<char>(earlier), {}),
+                "the user's earlier sheet");
     }
     EXPECT_EQ(fs::exists(run.path("all (1).pdf")), !overwrite);
     EXPECT_FALSE(fs::exists(written + ".partial"));
@@ -222,9 +228,9 @@ TEST(CombinedPdf, FailedRunsLeaveNothingBehind) {
     bool overwrite;
     bool give_output;
   };
-  for (const Case& test : {Case{"missing folder", false, true}, Case{"missing folder", true, true},
-                           Case{"no output path", true, false},
-                           Case{"no output path", false, false}}) {
+  for (const Case& test :
+       {Case{"missing folder", false, true}, Case{"missing folder", true, true},
+        Case{"no output path", true, false}, Case{"no output path", false, false}}) {
     SCOPED_TRACE(std::string(test.name) + (test.overwrite ? ", overwriting" : ""));
     SpecSheetRun run;
     const auto files = run.designs({"first", "second"});
@@ -233,7 +239,8 @@ TEST(CombinedPdf, FailedRunsLeaveNothingBehind) {
     EXPECT_FALSE(run.generate(generator, files,
                               test.give_output ? std::optional<std::string>(output) : std::nullopt,
                               false));
-    EXPECT_TRUE(contains(run.standard_error, "Error during PDF generation: ")) << run.standard_error;
+    EXPECT_TRUE(contains(run.standard_error, "Error during PDF generation: "))
+        << run.standard_error;
     EXPECT_FALSE(fs::exists(run.path("absent")));
     EXPECT_TRUE(run.temporary_leftovers().empty());
     EXPECT_NE(messages(run.progress).empty() ? "" : messages(run.progress).back(),

@@ -39,9 +39,9 @@ class SpecSheetRun {
     std::vector<std::string> paths;
     const std::vector<std::uint32_t> palette = {0xCC2233, 0x2255CC, 0x22AA44, 0xEEBB00};
     for (const std::string& name : names) {
-      paths.push_back(fixture_.design(name + ".dst",
-                                      pages::testing::block_design(
-                                          {palette.begin(), palette.begin() + blocks}, 30)));
+      paths.push_back(fixture_.design(
+          name + ".dst",
+          pages::testing::block_design({palette.begin(), palette.begin() + blocks}, 30)));
     }
     return paths;
   }

@@ -41,7 +41,8 @@ TEST(DesignSection, LandscapePutsTheChartOnAPageOfItsOwn) {
   EXPECT_TRUE(contains(first, "File Details")) << first;
   EXPECT_TRUE(contains(first, kSimulated)) << first;
   EXPECT_TRUE(contains(first, "Notes: Hoop twice Use <metallic> & gold")) << first;
-  EXPECT_NE(pdf::testing::find_word(words, "Hoop").bottom, pdf::testing::find_word(words, "Use").bottom);
+  EXPECT_NE(pdf::testing::find_word(words, "Hoop").bottom,
+            pdf::testing::find_word(words, "Use").bottom);
   const std::string second = page_text(words, 2);
   EXPECT_TRUE(contains(second, "# Color Name Catalog # Brand Stitches")) << second;
   EXPECT_TRUE(contains(second, "1 Thread 1 1000 Madeira 12")) << second;
@@ -55,7 +56,8 @@ TEST(DesignSection, LandscapePutsTheChartOnAPageOfItsOwn) {
 
 TEST(DesignSection, PortraitKeepsEverythingOnOnePage) {
   SpecSheetFixture fixture;
-  const std::string design = fixture.design("rose.pes", block_design({0xCC0000, 0x00AA00, 0x1030A0}, 12));
+  const std::string design =
+      fixture.design("rose.pes", block_design({0xCC0000, 0x00AA00, 0x1030A0}, 12));
   PDFGenerator generator = generator_with("Landscape");  // not exactly "landscape": portrait
   const auto pdf = fixture.section(generator, design);
   ASSERT_EQ(page_count(pdf), 1);
@@ -72,9 +74,12 @@ TEST(DesignSection, ColourSectionFollowsTheFormatAndSettings) {
     const char* colour_section;
   };
   const Case cases[] = {
-      {"plain.dst", true, "*No colour details available in DST.", "No colour details available in DST."},
-      {"plain.dst", false, "*No colour details available in DST.", "No colour details available in DST."},
-      {"plain.gcode", true, "*No colour details available in GCODE.", "No colour details available in GCODE."},
+      {"plain.dst", true, "*No colour details available in DST.",
+       "No colour details available in DST."},
+      {"plain.dst", false, "*No colour details available in DST.",
+       "No colour details available in DST."},
+      {"plain.gcode", true, "*No colour details available in GCODE.",
+       "No colour details available in GCODE."},
       {"plain.vp3", true, kSimulated.c_str(), "No color information available."},
       {"plain.vp3", false, kSimulated.c_str(), "Color chart disabled in settings."},
       {"plain.pes", false, kSimulated.c_str(), "Color chart disabled in settings."},
@@ -90,7 +95,8 @@ TEST(DesignSection, ColourSectionFollowsTheFormatAndSettings) {
     EXPECT_TRUE(contains(page_text(words, 1), c.footnote)) << page_text(words, 1);
     EXPECT_EQ(page_text(words, 2), c.colour_section);
     if (std::string(c.file).ends_with(".vp3")) {
-      EXPECT_TRUE(contains(page_text(words, 1), "Previews are not currently supported for VP3 files."));
+      EXPECT_TRUE(
+          contains(page_text(words, 1), "Previews are not currently supported for VP3 files."));
       EXPECT_TRUE(pdf::testing::pdf_images(pdf).empty());
     }
   }

@@ -26,9 +26,11 @@ int this_year() {
 // Two pages of text under the header.
 pdf::FlowableList two_pages(const PDFGenerator& generator) {
   pdf::FlowableList content;
-  content.push_back(std::make_unique<pdf::Paragraph>("First page", *generator.styles.get("Normal")));
+  content.push_back(
+      std::make_unique<pdf::Paragraph>("First page", *generator.styles.get("Normal")));
   content.push_back(std::make_unique<pdf::PageBreak>());
-  content.push_back(std::make_unique<pdf::Paragraph>("Second page", *generator.styles.get("Normal")));
+  content.push_back(
+      std::make_unique<pdf::Paragraph>("Second page", *generator.styles.get("Normal")));
   return content;
 }
 
@@ -39,7 +41,8 @@ std::string write_bytes(const SpecSheetFixture& fixture, const std::string& name
 
 TEST(PageHeader, CopyrightLineAndLogoOnEveryPage) {
   SpecSheetFixture fixture;
-  const std::string logo = write_bytes(fixture, "logo.png", pdf::testing::solid_png(300, 100, {0, 90, 200, 255}));
+  const std::string logo =
+      write_bytes(fixture, "logo.png", pdf::testing::solid_png(300, 100, {0, 90, 200, 255}));
   PDFGenerator generator("landscape", true, "", false, "Studio", logo);
   generator._set_page_geometry();
   generator._prepare_logo();
@@ -70,7 +73,8 @@ TEST(PageHeader, NoMessageNoLogoDrawsNothing) {
   generator._set_page_geometry();
   generator._prepare_logo();
   const auto pdf = fixture.build(generator, two_pages(generator));
-  EXPECT_EQ(pdf::testing::page_words(placed_words(pdf), 1), std::vector<std::string>({"First", "page"}));
+  EXPECT_EQ(pdf::testing::page_words(placed_words(pdf), 1),
+            std::vector<std::string>({"First", "page"}));
   EXPECT_TRUE(pdf_images(pdf).empty());
 }
 
@@ -93,7 +97,8 @@ TEST(PrepareLogo, ShrinksFlattensAndFallsBack) {
       {"wide.png", pdf::testing::solid_png(300, 100, {1, 2, 3, 255}), 150, 50, false},
       {"thin.png", pdf::testing::solid_png(1000, 3, {1, 2, 3, 255}), 150, 1, false},
       {"small.jpg", pdf::testing::solid_jpeg(120, 80, {1, 2, 3, 255}), 120, 80, false},
-      {"transparent.png", pdf::testing::half_transparent_png(60, 40, {0, 0, 0, 255}), 60, 40, false},
+      {"transparent.png", pdf::testing::half_transparent_png(60, 40, {0, 0, 0, 255}), 60, 40,
+       false},
       {"palette.png", palette_png, 40, 20, false},
       {"cut.png", cut_png, 150, 150, false},
       {"text.png", {'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'm', 'a', 'g', 'e'}, 0, 0, true},
@@ -101,7 +106,8 @@ TEST(PrepareLogo, ShrinksFlattensAndFallsBack) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SpecSheetFixture fixture;
-    PDFGenerator generator("landscape", true, "", false, std::nullopt, write_bytes(fixture, c.name, c.bytes));
+    PDFGenerator generator("landscape", true, "", false, std::nullopt,
+                           write_bytes(fixture, c.name, c.bytes));
     generator._set_page_geometry();
     ::testing::internal::CaptureStderr();
     generator._prepare_logo();
@@ -116,8 +122,8 @@ TEST(PrepareLogo, ShrinksFlattensAndFallsBack) {
 
 TEST(PrepareLogo, TransparencyOfAnRgbaLogoBecomesWhite) {
   SpecSheetFixture fixture;
-  const std::string logo =
-      write_bytes(fixture, "logo.png", pdf::testing::half_transparent_png(100, 100, {0, 0, 0, 255}));
+  const std::string logo = write_bytes(
+      fixture, "logo.png", pdf::testing::half_transparent_png(100, 100, {0, 0, 0, 255}));
   PDFGenerator generator("landscape", true, "", false, std::nullopt, logo);
   generator._set_page_geometry();
   generator._prepare_logo();

@@ -30,14 +30,18 @@ TEST(RunSheetSummary, OneRowPerDesignInOrder) {
   const std::vector<DesignEntry> entries = {{"a/b & c.pes", details_named("b & c.pes", 95, 80.26)},
                                             {"a/alpha.pes", details_named("alpha.pes", 10, 10)},
                                             {"a/zeta.pes", details_named("zeta.pes", 1, 2)}};
-  const auto words = placed_words(fixture.build(generator, generator._build_summary_section(entries)));
+  const auto words =
+      placed_words(fixture.build(generator, generator._build_summary_section(entries)));
   const std::string text = page_text(words, 1);
-  EXPECT_TRUE(contains(text, "Run Sheet Summary Design Format Size (mm) Colors Stitches Thread (m) Run Time"))
+  EXPECT_TRUE(contains(
+      text, "Run Sheet Summary Design Format Size (mm) Colors Stitches Thread (m) Run Time"))
       << text;
-  EXPECT_TRUE(contains(text, "b & c.pes PES 95.0 x 80.3 3 12,345 1.23 m 17m 38s alpha.pes")) << text;
+  EXPECT_TRUE(contains(text, "b & c.pes PES 95.0 x 80.3 3 12,345 1.23 m 17m 38s alpha.pes"))
+      << text;
   EXPECT_LT(text.find("alpha.pes"), text.find("zeta.pes"));
-  EXPECT_TRUE(contains(text, "Thread usage and runtime values are approximate estimates based on the "
-                             "configured machine speed."));
+  EXPECT_TRUE(contains(text,
+                       "Thread usage and runtime values are approximate estimates based on the "
+                       "configured machine speed."));
   EXPECT_EQ(pdf::testing::find_word(words, "Thread").text, "Thread");
 }
 
@@ -48,7 +52,8 @@ TEST(RunSheetSummary, SummaryOnlyContentLeavesUnreadableDesignsOut) {
   PDFGenerator generator;
   generator._set_page_geometry();
   ::testing::internal::CaptureStderr();
-  auto one_row = generator._build_summary_only_content({broken, readable, fixture.scratch().file("gone.pes")});
+  auto one_row =
+      generator._build_summary_only_content({broken, readable, fixture.scratch().file("gone.pes")});
   auto none = generator._build_summary_only_content({broken});
   ::testing::internal::GetCapturedStderr();
   EXPECT_TRUE(none.empty());

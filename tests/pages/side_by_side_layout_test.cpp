@@ -1,8 +1,9 @@
+#include "pages/side_by_side_layout.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "pages/side_by_side_layout.h"
 #include "pages/word_wrap.h"
 #include "platform/pdf/paragraph.h"
 #include "platform/pdf/text_metrics.h"
@@ -21,7 +22,8 @@ constexpr double kLandscapeUsableWidth = 841.8897637795277 - 57.6;
 
 std::vector<InfoPair> fifteen_short_pairs() {
   std::vector<InfoPair> pairs;
-  for (int i = 1; i <= 15; ++i) pairs.push_back({"Label" + std::to_string(i) + ":", "value" + std::to_string(i)});
+  for (int i = 1; i <= 15; ++i)
+    pairs.push_back({"Label" + std::to_string(i) + ":", "value" + std::to_string(i)});
   return pairs;
 }
 
@@ -40,7 +42,8 @@ TEST(WordWrap, GreedyWholeWords) {
   const double two_words = pdf::string_width("aaa bbb", pdf::StandardFont::helvetica, 10);
   EXPECT_EQ(wrap("  aaa   bbb ccc ", two_words), (std::vector<std::string>{"aaa bbb", "ccc"}));
   EXPECT_EQ(wrap("aaa bbb", two_words), std::vector<std::string>{"aaa bbb"});  // exactly as wide
-  EXPECT_EQ(wrap("averyveryverylongword x", 5), (std::vector<std::string>{"averyveryverylongword", "x"}));
+  EXPECT_EQ(wrap("averyveryverylongword x", 5),
+            (std::vector<std::string>{"averyveryverylongword", "x"}));
   EXPECT_TRUE(wrap(" \t ", 100).empty());
 }
 
@@ -69,7 +72,8 @@ TEST(SideBySideLayout, DrawsTheListThePreviewBoxAndNothingBelowItself) {
   pdf::FlowableList content;
   content.push_back(std::make_unique<SideBySideLayout>(pairs, generator._usable_width,
                                                        "No preview for this one"));
-  content.push_back(std::make_unique<pdf::Paragraph>("Afterwards", *generator.styles.get("Normal")));
+  content.push_back(
+      std::make_unique<pdf::Paragraph>("Afterwards", *generator.styles.get("Normal")));
   const auto words = placed_words(fixture.build(generator, std::move(content)));
 
   const auto title = find_word(words, "Details");
@@ -102,8 +106,8 @@ TEST(SideBySideLayout, PreviewImageIsDrawnAndUnreadableBytesGiveAnEmptyBox) {
   content.push_back(std::make_unique<SideBySideLayout>(
       fifteen_short_pairs(), generator._usable_width, std::nullopt,
       pdf::testing::solid_jpeg(720, 360, {200, 30, 30, 255})));
-  content.push_back(std::make_unique<SideBySideLayout>(fifteen_short_pairs(), generator._usable_width,
-                                                       std::nullopt,
+  content.push_back(std::make_unique<SideBySideLayout>(fifteen_short_pairs(),
+                                                       generator._usable_width, std::nullopt,
                                                        std::vector<std::uint8_t>{1, 2, 3}));
   const auto pdf = fixture.build(generator, std::move(content));
   const auto images = pdf::testing::pdf_images(pdf);

@@ -17,7 +17,8 @@ using pdf::testing::PlacedWord;
 
 // A design sewn in the given thread colours, one block each: a zigzag of `stitches_per_block`
 // stitches 2 mm long, with a jump between blocks.
-inline embroidery::Pattern block_design(const std::vector<std::uint32_t>& colors, int stitches_per_block) {
+inline embroidery::Pattern block_design(const std::vector<std::uint32_t>& colors,
+                                        int stitches_per_block) {
   embroidery::Pattern pattern;
   for (std::size_t block = 0; block < colors.size(); ++block) {
     pattern.threadlist.push_back({colors[block], "Thread " + std::to_string(block + 1),
