@@ -14,6 +14,7 @@
 
 #include "formats/path_names.h"
 #include "platform/text/letter_case.h"
+#include "platform/text/replace_all.h"
 
 namespace formats {
 namespace {
@@ -25,14 +26,6 @@ constexpr std::size_t kUuidBytes = 16;
 constexpr std::size_t kUsualLongestName = NAME_MAX;
 // PATH_MAX counts the terminating NUL.
 constexpr std::size_t kLongestPath = PATH_MAX - 1;
-
-void replace_all(std::string& text, std::string_view token, const std::string& value) {
-  std::size_t position = 0;
-  while ((position = text.find(token, position)) != std::string::npos) {
-    text.replace(position, token.size(), value);
-    position += value.size();
-  }
-}
 
 // How many leading bytes of `name` fit in `room` without cutting a UTF-8 character in two.
 std::size_t whole_characters_within(const std::string& name, std::size_t room) {
@@ -64,8 +57,8 @@ std::string apply_file_naming_pattern(const std::string& input_path,
                                       const std::string& pattern) {
   std::string name = pattern;
   // The stem goes in first, so a "{format}" inside the input's own name is replaced as well.
-  replace_all(name, kOriginalNameToken, split_file_name(input_path).stem);
-  replace_all(name, kFormatToken, text::to_lower_ascii(target_format));
+  text::replace_all(name, kOriginalNameToken, split_file_name(input_path).stem);
+  text::replace_all(name, kFormatToken, text::to_lower_ascii(target_format));
   return name;
 }
 

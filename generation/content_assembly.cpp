@@ -1,19 +1,15 @@
 // The content of one spec-sheet document: a section per readable design, in input order, with
 // the previews of all designs rendered ahead on a pool of workers, and the run sheet summary at
 // the end of a combined document of several designs.
-#include <cctype>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "analysis/pdf_generator.h"
-#include "platform/text/letter_case.h"
 #include "platform/threads/worker_pool.h"
+#include "preview/design_preview.h"
 
 namespace {
-
-constexpr const char* kVp3Message =
-    "Previews are not currently supported for VP3 files. We apologize for any inconvenience.";
 
 // From this many designs on, previews were meant to run in worker processes, which only pays
 // where an interpreter lock keeps threads from running at once. Native threads already run in
@@ -28,21 +24,10 @@ struct PreviewResult {
   std::optional<std::string> message;
 };
 
-// A design whose colours sew no measured thread is drawn as a schematic.
-bool wants_schematic(const analysis::DesignDetails& details) {
-  for (const analysis::ColorEntry& color : details.colors) {
-    if (color.thread_length_mm != 0) return false;
-  }
-  return true;
-}
-
 PreviewResult compute_preview(PDFGenerator& generator, const DesignEntry& entry) {
   const auto& [path, details] = entry;
-  if (text::to_upper_ascii(details.format) == "VP3") return {path, std::nullopt, kVp3Message};
-  return {path,
-          generator._create_preview_image(path, generator._preview_target_width(),
-                                          wants_schematic(details)),
-          std::nullopt};
+  preview::DesignPreview shown = preview::design_preview(generator, path, details);
+  return {path, std::move(shown.image), std::move(shown.message)};
 }
 
 // Stores each result on the first record of its path, in the order of the collected list. A

@@ -2,6 +2,7 @@
 
 #include "formats/output_naming.h"
 #include "formats/path_names.h"
+#include "platform/text/replace_all.h"
 
 namespace {
 
@@ -17,9 +18,6 @@ std::string separate_pdf_path(const std::string& output_directory, const std::st
                               const std::string& filename_pattern) {
   const std::string stem = formats::split_file_name(design_path).stem;
   std::string name = filename_pattern;
-  for (std::size_t at = name.find(kOriginalNameToken); at != std::string::npos;
-       at = name.find(kOriginalNameToken, at + stem.size())) {
-    name.replace(at, kOriginalNameToken.size(), stem);
-  }
+  text::replace_all(name, kOriginalNameToken, stem);
   return formats::join_path(output_directory, name);
 }

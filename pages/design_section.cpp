@@ -10,13 +10,12 @@
 #include "platform/pdf/paragraph.h"
 #include "platform/pdf/paragraph_markup.h"
 #include "platform/text/letter_case.h"
+#include "preview/design_preview.h"
 
 using analysis::DesignDetails;
 
 namespace {
 
-constexpr const char* kVp3Message =
-    "Previews are not currently supported for VP3 files. We apologize for any inconvenience.";
 constexpr const char* kSimulatedFootnote =
     "*Preview is simulated; stitch rendering, thread usage, and timing are approximate.";
 
@@ -37,13 +36,6 @@ std::string note_markup(const std::string& note) {
   return markup;
 }
 
-bool is_schematic(const DesignDetails& details) {
-  for (const analysis::ColorEntry& color : details.colors) {
-    if (color.thread_length_mm != 0) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 pdf::FlowableList PDFGenerator::_build_design_section(const std::string& file_path,
@@ -60,10 +52,10 @@ pdf::FlowableList PDFGenerator::_build_design_section(const std::string& file_pa
   std::optional<analysis::JpegBytes> preview;
   if (details.preview_image_bytes) {
     preview = *details.preview_image_bytes;
-  } else if (format == "VP3") {
-    alternative = kVp3Message;
   } else {
-    preview = _create_preview_image(file_path, _preview_target_width(), is_schematic(details));
+    preview::DesignPreview shown = preview::design_preview(*this, file_path, details);
+    preview = std::move(shown.image);
+    if (shown.message) alternative = std::move(shown.message);
   }
   section.push_back(std::make_unique<pages::SideBySideLayout>(
       pages::information_list(details, machine_speed_spm, bobbin_thread_ratio), _usable_width,

@@ -3,6 +3,8 @@
 #include "analysis/pdf_generator.h"
 #include "platform/diagnostics.h"
 #include "platform/failure_chain.h"
+#include "platform/text/letter_case.h"
+#include "preview/design_preview.h"
 #include "preview/preview_format.h"
 #include "preview/preview_image.h"
 
@@ -23,3 +25,28 @@ std::optional<analysis::JpegBytes> PDFGenerator::_create_preview_image(const std
     return std::nullopt;
   }
 }
+
+namespace preview {
+namespace {
+
+constexpr const char* kVp3Message =
+    "Previews are not currently supported for VP3 files. We apologize for any inconvenience.";
+
+bool wants_schematic(const analysis::DesignDetails& details) {
+  for (const analysis::ColorEntry& color : details.colors) {
+    if (color.thread_length_mm != 0) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+DesignPreview design_preview(PDFGenerator& generator, const std::string& file_path,
+                             const analysis::DesignDetails& details) {
+  if (text::to_upper_ascii(details.format) == "VP3") return {std::nullopt, kVp3Message};
+  return {generator._create_preview_image(file_path, generator._preview_target_width(),
+                                          wants_schematic(details)),
+          std::nullopt};
+}
+
+}  // namespace preview
