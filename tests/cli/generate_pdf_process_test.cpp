@@ -117,7 +117,9 @@ TEST_F(GeneratePdfProcess, KilledCombinedRunNeverLeavesABrokenSheet) {
     process.finish();
     std::ifstream in(output, std::ios::binary);
     const std::string content((std::istreambuf_iterator<char>(in)), {});
-    if (content != earlier) EXPECT_TRUE(pdf::testing::qpdf_check(output)) << content.size();
+    if (content != earlier) {
+      EXPECT_TRUE(pdf::testing::qpdf_check(output)) << content.size();
+    }
   }
 }
 
