@@ -24,8 +24,6 @@ constexpr std::string_view kFormatToken = "{format}";
 constexpr std::size_t kUuidBytes = 16;
 // What a directory allows when it cannot tell: the limit of every common Linux file system.
 constexpr std::size_t kUsualLongestName = NAME_MAX;
-// PATH_MAX counts the terminating NUL.
-constexpr std::size_t kLongestPath = PATH_MAX - 1;
 
 // How many leading bytes of `name` fit in `room` without cutting a UTF-8 character in two.
 std::size_t whole_characters_within(const std::string& name, std::size_t room) {
@@ -95,7 +93,14 @@ std::string UniqueNameFinder::find(const std::string& base_path, const std::stri
 }
 
 std::string random_uuid_hex() {
-  std::random_device source;
+  // Seeded once per thread: asking the system for fresh entropy on every name cost a batch of
+  // small designs a few per cent of its time. The names need to be unlikely to meet, not secret;
+  // files are created exclusively under them.
+  thread_local std::mt19937 source = [] {
+    std::random_device device;
+    std::seed_seq seed{device(), device(), device(), device(), device(), device(), device(), device()};
+    return std::mt19937(seed);
+  }();
   std::array<std::uint8_t, kUuidBytes> bytes{};
   for (std::size_t i = 0; i < bytes.size(); i += 4) {
     const std::uint32_t value = source();

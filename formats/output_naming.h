@@ -2,6 +2,7 @@
 // How output files are named: the user's naming pattern, free names beside taken ones, and the
 // temporary name a design is written under before it is moved into place.
 
+#include <climits>
 #include <cstddef>
 #include <functional>
 #include <map>
@@ -53,6 +54,9 @@ std::string random_uuid_hex();
 
 // The most bytes a name in `directory` may hold (its NAME_MAX; 255 when it cannot tell).
 std::size_t longest_name_in(const std::string& directory);
+
+// The most bytes a path may hold (PATH_MAX counts the terminating NUL).
+inline constexpr std::size_t kLongestPath = PATH_MAX - 1;
 
 // `final_path` followed by ".tmp-{process id}-{uuid}": beside the final file, so that the
 // rename into place stays on one file system, and unique to this process and call. When that

@@ -144,10 +144,11 @@ WriteOutcome ConversionEngine::_write_pattern(const Pattern* pattern,
     }
 
     // No way of writing gives the output a name longer than its directory allows.
-    if (last_path_component(final_path).size() > longest_name_in(directory_part(final_path))) {
+    const std::size_t longest_name = longest_name_in(directory_part(final_path));
+    if (last_path_component(final_path).size() > longest_name) {
       throw embroidery::DesignWriteError(errno_text(ENAMETOOLONG));
     }
-    const std::string temporary_path = temporary_path_for(final_path);
+    const std::string temporary_path = temporary_path_for(final_path, longest_name, kLongestPath);
     if (const int error = temporary.create(temporary_path, OwnedFile::Kind::kTemporary)) {
       throw std::system_error(
           error, std::generic_category(),
