@@ -104,6 +104,7 @@ class DstBodyReader {
   }
 
   void release_held_jumps() {
+    if (held_.empty()) return;
     for (const DstRecord& record : held_) move(record, JUMP);
     held_.clear();
   }

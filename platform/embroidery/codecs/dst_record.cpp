@@ -7,31 +7,8 @@ namespace embroidery {
 namespace {
 
 constexpr std::uint8_t kSyncBits = 0x03;
-constexpr std::uint8_t kJumpBit = 0x80;
-constexpr std::uint8_t kChangeBit = 0x40;
-constexpr std::uint8_t kBothY81Bits = 0x30;  // +81 and -81 together: the end marker
 constexpr std::uint8_t kColorChangeByte = 0xC3;
 constexpr std::uint8_t kEndByte = 0xF3;
-
-constexpr int bit(std::uint8_t byte, int position) {
-  return (byte >> position) & 1;
-}
-
-// Bytes 0 and 1 hold the same layout, byte 1 at three times the weight: x ±1 in bits 0/1,
-// x ±9 in bits 2/3, y ±9 in bits 5/4, y ±1 in bits 7/6. Looked up per byte: reading is one
-// table access per axis and byte instead of eight bit tests.
-constexpr std::array<std::int8_t, 256> low_byte_table(bool y_axis) {
-  std::array<std::int8_t, 256> table{};
-  for (int value = 0; value < 256; ++value) {
-    const auto byte = static_cast<std::uint8_t>(value);
-    const int sum = y_axis ? bit(byte, 7) - bit(byte, 6) + 9 * (bit(byte, 5) - bit(byte, 4))
-                           : bit(byte, 0) - bit(byte, 1) + 9 * (bit(byte, 2) - bit(byte, 3));
-    table[static_cast<std::size_t>(value)] = static_cast<std::int8_t>(sum);
-  }
-  return table;
-}
-constexpr std::array<std::int8_t, 256> kXOfLowByte = low_byte_table(false);
-constexpr std::array<std::int8_t, 256> kYOfLowByte = low_byte_table(true);
 
 // Where one balanced-ternary digit of an axis lives: the byte and its "+" and "-" bits.
 struct DigitPlace {
@@ -88,24 +65,6 @@ const RecordBytes& bits_of(const std::array<RecordBytes, 2 * kDstMaxDisplacement
 
 }  // namespace
 
-DstRecord decode_dst_record(std::uint8_t byte0, std::uint8_t byte1, std::uint8_t byte2) {
-  DstRecord record;
-  const bool jump = (byte2 & kJumpBit) != 0;
-  const bool change = (byte2 & kChangeBit) != 0;
-  if (jump && change) {
-    record.kind =
-        (byte2 & kBothY81Bits) == kBothY81Bits ? DstRecordKind::End : DstRecordKind::ColorChange;
-    if (record.kind == DstRecordKind::End) return record;
-  } else if (change) {
-    record.kind = DstRecordKind::SequinMode;
-  } else if (jump) {
-    record.kind = DstRecordKind::Jump;
-  }
-  record.dx = kXOfLowByte[byte0] + 3 * kXOfLowByte[byte1] + 81 * (bit(byte2, 2) - bit(byte2, 3));
-  record.dy = kYOfLowByte[byte0] + 3 * kYOfLowByte[byte1] + 81 * (bit(byte2, 5) - bit(byte2, 4));
-  return record;
-}
-
 std::array<std::uint8_t, 3> encode_dst_record(int dx, int dy, DstRecordKind kind) {
   switch (kind) {
     case DstRecordKind::ColorChange:
@@ -120,8 +79,8 @@ std::array<std::uint8_t, 3> encode_dst_record(int dx, int dy, DstRecordKind kind
   RecordBytes bytes = {static_cast<std::uint8_t>(x_bits[0] | y_bits[0]),
                        static_cast<std::uint8_t>(x_bits[1] | y_bits[1]),
                        static_cast<std::uint8_t>(x_bits[2] | y_bits[2] | kSyncBits)};
-  if (kind == DstRecordKind::Jump) bytes[2] |= kJumpBit;
-  if (kind == DstRecordKind::SequinMode) bytes[2] |= kChangeBit;
+  if (kind == DstRecordKind::Jump) bytes[2] |= kDstJumpBit;
+  if (kind == DstRecordKind::SequinMode) bytes[2] |= kDstChangeBit;
   return bytes;
 }
 

@@ -4,6 +4,7 @@
 // axes (y up); the reader and writer negate y for the model.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace embroidery {
@@ -19,9 +20,56 @@ struct DstRecord {
   DstRecordKind kind = DstRecordKind::Stitch;
 };
 
+inline constexpr std::uint8_t kDstJumpBit = 0x80;
+inline constexpr std::uint8_t kDstChangeBit = 0x40;
+
+namespace dst_record_detail {
+
+inline constexpr std::uint8_t kBothY81Bits = 0x30;  // +81 and -81 together: the end marker
+
+constexpr int bit(std::uint8_t byte, int position) {
+  return (byte >> position) & 1;
+}
+
+// Bytes 0 and 1 hold the same layout, byte 1 at three times the weight: x ±1 in bits 0/1,
+// x ±9 in bits 2/3, y ±9 in bits 5/4, y ±1 in bits 7/6. Looked up per byte: reading is one
+// table access per axis and byte instead of eight bit tests.
+constexpr std::array<std::int8_t, 256> low_byte_table(bool y_axis) {
+  std::array<std::int8_t, 256> table{};
+  for (int value = 0; value < 256; ++value) {
+    const auto byte = static_cast<std::uint8_t>(value);
+    const int sum = y_axis ? bit(byte, 7) - bit(byte, 6) + 9 * (bit(byte, 5) - bit(byte, 4))
+                           : bit(byte, 0) - bit(byte, 1) + 9 * (bit(byte, 2) - bit(byte, 3));
+    table[static_cast<std::size_t>(value)] = static_cast<std::int8_t>(sum);
+  }
+  return table;
+}
+inline constexpr std::array<std::int8_t, 256> kXOfLowByte = low_byte_table(false);
+inline constexpr std::array<std::int8_t, 256> kYOfLowByte = low_byte_table(true);
+
+}  // namespace dst_record_detail
+
 // Classifies by bits 7 and 6 of the third byte only: real files always set its two low
-// "synchronisation" bits, but a file that does not is still readable.
-DstRecord decode_dst_record(std::uint8_t byte0, std::uint8_t byte1, std::uint8_t byte2);
+// "synchronisation" bits, but a file that does not is still readable. Inline: it runs once per
+// record of every DST-coded stream, and the call cost more than the decoding.
+inline DstRecord decode_dst_record(std::uint8_t byte0, std::uint8_t byte1, std::uint8_t byte2) {
+  using namespace dst_record_detail;
+  DstRecord record;
+  const bool jump = (byte2 & kDstJumpBit) != 0;
+  const bool change = (byte2 & kDstChangeBit) != 0;
+  if (jump && change) {
+    record.kind =
+        (byte2 & kBothY81Bits) == kBothY81Bits ? DstRecordKind::End : DstRecordKind::ColorChange;
+    if (record.kind == DstRecordKind::End) return record;
+  } else if (change) {
+    record.kind = DstRecordKind::SequinMode;
+  } else if (jump) {
+    record.kind = DstRecordKind::Jump;
+  }
+  record.dx = kXOfLowByte[byte0] + 3 * kXOfLowByte[byte1] + 81 * (bit(byte2, 2) - bit(byte2, 3));
+  record.dy = kYOfLowByte[byte0] + 3 * kYOfLowByte[byte1] + 81 * (bit(byte2, 5) - bit(byte2, 4));
+  return record;
+}
 
 // dx and dy must lie within ±kDstMaxDisplacement. ColorChange and End carry no displacement
 // and are written as `00 00 C3` and `00 00 F3`.
