@@ -40,10 +40,10 @@ std::vector<std::span<const std::uint8_t>> streams_of(std::span<const std::uint8
   return streams;
 }
 
-// The readers' limit, kept to a size that decodes quickly (the largest sample stream holds
-// 11,769 bytes): inputs whose tables take no bits reach any limit, and the code that stops
-// there is the same at every size.
-constexpr std::size_t kLargestLimit = std::size_t{64} << 10;
+// The readers' limit, kept to a size that decodes quickly: inputs whose tables take no bits
+// reach any limit, and the code that stops there is the same at every size. At 64 KiB the
+// target managed about 600 executions a second.
+constexpr std::size_t kLargestLimit = std::size_t{8} << 10;
 
 void check(std::span<const std::uint8_t> stream) {
   const std::size_t limit = std::min(stream.size() * kHusMaxExpansion, kLargestLimit);
