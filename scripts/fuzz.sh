@@ -7,8 +7,9 @@
 # Inputs are capped at FUZZ_MAX_LEN bytes (default 4096): a whole sample of 45 kB holds thousands
 # of stitches, and a target fed only those manages about a thousand executions a second. Beside the
 # whole samples, the run is seeded with their first FUZZ_MAX_LEN bytes (cut into build-fuzz/seeds/),
-# which keep each format's header and its first records. With FUZZ_RUNS set, every target runs that
-# many executions instead of for a time (a campaign: `FUZZ_RUNS=1000000 scripts/fuzz.sh 0`).
+# which keep each format's header and its first records (INB's header alone is 8 kB: it gets
+# 12 kB). With FUZZ_RUNS set, every target runs that many executions instead of for a time (a
+# campaign: `FUZZ_RUNS=1000000 scripts/fuzz.sh 0`).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-120}"
@@ -16,6 +17,8 @@ shift || true
 only=("$@")
 samples="$(pwd)/../shared/samples"
 max_len="${FUZZ_MAX_LEN:-4096}"
+# Formats whose fixed header alone passes the cap get room for it and some records.
+declare -A header_room=([inb]=12288)
 runs="${FUZZ_RUNS:-}"
 
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DSTITCH_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -29,6 +32,9 @@ for target in build-fuzz/fuzz_*; do
   format="${name#fuzz_}"
   if ((${#only[@]})) && [[ ! " ${only[*]} " =~ " $format " ]]; then continue; fi
   corpus="build-fuzz/corpus/$format"
+  format_max_len="$max_len"
+  room="${header_room[$format]:-0}"
+  ((room > format_max_len)) && format_max_len="$room"
   cut="build-fuzz/seeds/$format"
   mkdir -p "$corpus" "$cut"
   seeds=()
@@ -38,13 +44,13 @@ for target in build-fuzz/fuzz_*; do
     [ -d "$samples/$sample_format" ] || continue
     seeds+=("$samples/$sample_format")
     for sample in "$samples/$sample_format"/*; do
-      head -c "$max_len" "$sample" >"$cut/$(basename "$sample")"
+      head -c "$format_max_len" "$sample" >"$cut/$(basename "$sample")"
     done
   done
   [ -d "fuzz/regressions/$format" ] && seeds+=("fuzz/regressions/$format")
   seeds+=("$cut")
   started=$SECONDS
-  "$target" "${limit[@]}" -max_len="$max_len" -rss_limit_mb=2048 -timeout=10 \
+  "$target" "${limit[@]}" -max_len="$format_max_len" -rss_limit_mb=2048 -timeout=10 \
     -artifact_prefix="build-fuzz/findings/$format-" -print_final_stats=1 \
     "$corpus" "${seeds[@]}" 2>"build-fuzz/$format.log" || {
       echo "fuzz target $name found a failure:"; tail -n 40 "build-fuzz/$format.log"; exit 1; }
