@@ -98,7 +98,8 @@ std::string random_uuid_hex() {
   // files are created exclusively under them.
   thread_local std::mt19937 source = [] {
     std::random_device device;
-    std::seed_seq seed{device(), device(), device(), device(), device(), device(), device(), device()};
+    std::seed_seq seed{device(), device(), device(), device(),
+                       device(), device(), device(), device()};
     return std::mt19937(seed);
   }();
   std::array<std::uint8_t, kUuidBytes> bytes{};
