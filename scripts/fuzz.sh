@@ -7,9 +7,9 @@
 # Inputs are capped at FUZZ_MAX_LEN bytes (default 4096): a whole sample of 45 kB holds thousands
 # of stitches, and a target fed only those manages about a thousand executions a second. Beside the
 # whole samples, the run is seeded with their first FUZZ_MAX_LEN bytes (cut into build-fuzz/seeds/),
-# which keep each format's header and its first records (INB's header alone is 8 kB: it gets
-# 12 kB). With FUZZ_RUNS set, every target runs that many executions instead of for a time (a
-# campaign: `FUZZ_RUNS=1000000 scripts/fuzz.sh 0`).
+# which keep each format's header and its first records (INB's and SEW's headers alone pass
+# 7 kB: they get 12 kB). With FUZZ_RUNS set, every target runs that many executions instead of
+# for a time (a campaign: `FUZZ_RUNS=1000000 scripts/fuzz.sh 0`).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-120}"
@@ -18,7 +18,7 @@ only=("$@")
 samples="$(pwd)/../shared/samples"
 max_len="${FUZZ_MAX_LEN:-4096}"
 # Formats whose fixed header alone passes the cap get room for it and some records.
-declare -A header_room=([inb]=12288)
+declare -A header_room=([inb]=12288 [sew]=12288)
 runs="${FUZZ_RUNS:-}"
 
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DSTITCH_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
