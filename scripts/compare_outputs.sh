@@ -18,13 +18,13 @@ for side in before after; do
   "$exe" --action convert_batch --files_list "$work/list.txt" --output_dir "$work/$side" \
     --target_formats "$formats" >"$work/$side.log"
 done
+differ=0
 # The result lines name the output folders, which differ between the two runs.
 if ! diff -q <(sed "s#$work/before#OUT#g" "$work/before.log") \
              <(sed "s#$work/after#OUT#g" "$work/after.log") >/dev/null; then
   echo "the progress and result lines differ"; differ=1
 fi
 
-differ=${differ:-0}
 compared=0
 for file in "$work/before"/*; do
   name="$(basename "$file")"
