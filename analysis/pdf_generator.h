@@ -13,6 +13,7 @@
 #include "analysis/command_set.h"
 #include "analysis/design_details.h"
 #include "analysis/hoop.h"
+#include "analysis/notes_map.h"
 #include "analysis/pattern_cache.h"
 #include "analysis/pattern_metrics.h"
 #include "formats/progress.h"
@@ -21,8 +22,6 @@
 #include "platform/pdf/flowable.h"
 #include "platform/pdf/image_reader.h"
 #include "platform/pdf/paragraph_style.h"
-
-using NotesMap = std::vector<std::pair<std::string, std::string>>;  // in document order
 
 // A design path with its details, in the order of the document.
 using DesignEntry = std::pair<std::string, analysis::DesignDetails>;

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "analysis/pdf_generator.h"
+#include "analysis/notes_map.h"
 
 // The object's members in document order whose value is a text that is not blank, each trimmed.
 // Anything else (no option, an empty text, malformed JSON, a JSON value that is not an object)

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <regex>
 #include <sstream>
 #include <stdexcept>
 
@@ -22,9 +21,18 @@ constexpr std::size_t kTextWidth = 78;
 constexpr std::size_t kHelpColumn = 24;
 constexpr std::size_t kEntryIndent = 2;
 
-bool looks_like_negative_number(const std::string& argument) {
-  static const std::regex negative_number("^-\\d+$|^-\\d*\\.\\d+$");
-  return std::regex_match(argument, negative_number);
+bool all_digits(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// "-12" or "-1.5" or "-.5": a minus sign, digits, and at most one point followed by digits.
+bool looks_like_negative_number(std::string_view argument) {
+  if (argument.size() < 2 || argument.front() != '-') return false;
+  const std::string_view number = argument.substr(1);
+  const std::size_t point = number.find('.');
+  if (point == std::string_view::npos) return all_digits(number);
+  const std::string_view fraction = number.substr(point + 1);
+  return all_digits(number.substr(0, point)) && !fraction.empty() && all_digits(fraction);
 }
 
 std::vector<std::string> split_words(const std::string& text) {

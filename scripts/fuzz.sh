@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets with clang into build-fuzz/ and runs each for the given number of
-# seconds (default 120), seeded from the real sample files. A crash leaves its input in
-# build-fuzz/findings/ and fails the run. Further arguments limit the run to those formats
-# (e.g. `scripts/fuzz.sh 120 dst exp`; the HUS/VIP stream decompressor is `hus_decompressor`).
+# Builds the libFuzzer executable with clang, AddressSanitizer and UndefinedBehaviorSanitizer into
+# build-fuzz/ (the codecs and the image readers only) and runs each of its targets for the given
+# number of seconds (default 120), as many at a time as the machine has cores, seeded from the
+# real sample files. A crash leaves its input in build-fuzz/findings/ and fails the run. Further
+# arguments limit the run to those targets (e.g. `scripts/fuzz.sh 120 dst exp`; the HUS/VIP
+# stream decompressor is `hus_decompressor`, the logo image readers `image`;
+# `build-fuzz/stitch_fuzz -list_targets` lists them all).
 #
 # Inputs are capped at FUZZ_MAX_LEN bytes (default 4096): a whole sample of 45 kB holds thousands
 # of stitches, and a target fed only those manages about a thousand executions a second. Beside the
@@ -15,31 +18,33 @@ cd "$(dirname "$0")/.."
 seconds="${1:-120}"
 shift || true
 only=("$@")
-samples="$(pwd)/../shared/samples"
-max_len="${FUZZ_MAX_LEN:-4096}"
-# Formats whose fixed header alone passes the cap get room for it and some records.
-declare -A header_room=([inb]=12288 [sew]=12288)
-runs="${FUZZ_RUNS:-}"
 
-CC=clang CXX=clang++ cmake -S . -B build-fuzz -DSTITCH_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -DSTITCH_FUZZ=ON -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build-fuzz -j "$(nproc)" >/dev/null
 mkdir -p build-fuzz/findings
 
-if [ -n "$runs" ]; then limit=(-runs="$runs"); else limit=(-max_total_time="$seconds"); fi
+targets=()
+for target in $(build-fuzz/stitch_fuzz -list_targets); do
+  if ((${#only[@]})) && [[ ! " ${only[*]} " =~ " $target " ]]; then continue; fi
+  targets+=("$target")
+done
 
-for target in build-fuzz/fuzz_*; do
-  name="$(basename "$target")"
-  format="${name#fuzz_}"
-  if ((${#only[@]})) && [[ ! " ${only[*]} " =~ " $format " ]]; then continue; fi
-  corpus="build-fuzz/corpus/$format"
+# One target's run; prints one line, or the end of the log and fails when the fuzzer found one.
+fuzz_target() {
+  local target="$1" samples max_len format_max_len room limit corpus cut sample started
+  samples="$(pwd)/../shared/samples"
+  max_len="${FUZZ_MAX_LEN:-4096}"
+  # Formats whose fixed header alone passes the cap get room for it and some records.
+  declare -A header_room=([inb]=12288 [sew]=12288)
+  if [ -n "${FUZZ_RUNS:-}" ]; then limit=(-runs="$FUZZ_RUNS"); else limit=(-max_total_time="$seconds"); fi
+  corpus="build-fuzz/corpus/$target"
   format_max_len="$max_len"
-  room="${header_room[$format]:-0}"
+  room="${header_room[$target]:-0}"
   ((room > format_max_len)) && format_max_len="$room"
-  cut="build-fuzz/seeds/$format"
+  cut="build-fuzz/seeds/$target"
   mkdir -p "$corpus" "$cut"
-  seeds=()
-  sample_formats=("${format^^}")
-  [ "$format" = hus_decompressor ] && sample_formats=(HUS VIP)  # their files hold its streams
+  local seeds=() sample_formats=("${target^^}")
+  [ "$target" = hus_decompressor ] && sample_formats=(HUS VIP)  # their files hold its streams
   for sample_format in "${sample_formats[@]}"; do
     [ -d "$samples/$sample_format" ] || continue
     seeds+=("$samples/$sample_format")
@@ -47,14 +52,20 @@ for target in build-fuzz/fuzz_*; do
       head -c "$format_max_len" "$sample" >"$cut/$(basename "$sample")"
     done
   done
-  [ -d "fuzz/regressions/$format" ] && seeds+=("fuzz/regressions/$format")
+  [ -d "fuzz/regressions/$target" ] && seeds+=("fuzz/regressions/$target")
   seeds+=("$cut")
   started=$SECONDS
-  "$target" "${limit[@]}" -max_len="$format_max_len" -rss_limit_mb=2048 -timeout=10 \
-    -artifact_prefix="build-fuzz/findings/$format-" -print_final_stats=1 \
-    "$corpus" "${seeds[@]}" 2>"build-fuzz/$format.log" || {
-      echo "fuzz target $name found a failure:"; tail -n 40 "build-fuzz/$format.log"; exit 1; }
-  executed=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "build-fuzz/$format.log" | grep -o '[0-9]*$' || echo "?")
-  rate=$(grep -o 'exec/s: [0-9]*' "build-fuzz/$format.log" | tail -n 1 | grep -o '[0-9]*$' || echo "?")
-  echo "fuzz $format: $executed executions in $((SECONDS - started))s ($rate/s), no failure"
-done
+  build-fuzz/stitch_fuzz -target="$target" "${limit[@]}" -max_len="$format_max_len" \
+    -rss_limit_mb=2048 -timeout=10 -artifact_prefix="build-fuzz/findings/$target-" \
+    -print_final_stats=1 "$corpus" "${seeds[@]}" 2>"build-fuzz/$target.log" || {
+      echo "fuzz target $target found a failure:"; tail -n 40 "build-fuzz/$target.log"; return 1; }
+  local executed rate
+  executed=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "build-fuzz/$target.log" | grep -o '[0-9]*$' || echo "?")
+  rate=$(grep -o 'exec/s: [0-9]*' "build-fuzz/$target.log" | tail -n 1 | grep -o '[0-9]*$' || echo "?")
+  echo "fuzz $target: $executed executions in $((SECONDS - started))s ($rate/s), no failure"
+}
+export -f fuzz_target
+export seconds
+
+((${#targets[@]})) || { echo "no fuzz target matches: ${only[*]}"; exit 1; }
+printf '%s\n' "${targets[@]}" | xargs -P "$(nproc)" -I{} bash -c 'fuzz_target "$1"' _ {}

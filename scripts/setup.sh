@@ -1,28 +1,13 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the project needs (only those missing), then configures and
-# builds into build/. Safe to run again.
+# Installs the Debian packages the backend needs (only those missing), then configures and
+# builds the backend and the example maker into build/. Safe to run again. The tests, the
+# benchmarks and the fuzz executable are built by scripts/test.sh, which installs what they need.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/packages.sh
 
-packages=(build-essential cmake pkg-config libhpdf-dev libqpdf-dev libjpeg62-turbo-dev libpng-dev
-          libgif-dev libstb-dev nlohmann-json3-dev libgtest-dev poppler-utils qpdf clang
-          libclang-rt-14-dev)
+install_missing build-essential cmake pkg-config libhpdf-dev libqpdf-dev libjpeg62-turbo-dev \
+  libpng-dev libgif-dev libstb-dev nlohmann-json3-dev
 
-missing=()
-for package in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
-    missing+=("$package")
-  fi
-done
-
-if ((${#missing[@]})); then
-  echo "Installing: ${missing[*]}"
-  sudo_cmd=()
-  if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
-  export DEBIAN_FRONTEND=noninteractive
-  "${sudo_cmd[@]}" apt-get update -qq
-  "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
-
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j "$(nproc)"
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build -j "$(nproc)" --target stitchworks make_examples

@@ -1,7 +1,15 @@
 #!/usr/bin/env bash
-# Runs every test of an already built tree, then a short run of every fuzz target.
+# Installs what the tests need (only what is missing), builds the tests and benchmarks into the
+# tree that scripts/setup.sh configured, runs every test, then a short run of every fuzz target.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/packages.sh
+
+# GoogleTest; poppler's tools and qpdf read the PDFs back; clang and its runtime fuzz.
+install_missing libgtest-dev poppler-utils qpdf clang libclang-rt-14-dev
+
+cmake -S . -B build -DSTITCH_TESTS=ON -DSTITCH_BENCH=ON >/dev/null
+cmake --build build -j "$(nproc)"
 
 ctest_log=$(mktemp)
 trap 'rm -f "$ctest_log"' EXIT

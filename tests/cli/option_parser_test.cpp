@@ -41,6 +41,8 @@ TEST(OptionParser, ReadsValuesByTheCommandLineConventions) {
       {{"--action", "x", "--copyright_message", "-5"},
        "--copyright_message",
        "-5"},  // negative number
+      {{"--action", "x", "--copyright_message", "-1.5"}, "--copyright_message", "-1.5"},
+      {{"--action", "x", "--copyright_message", "-.5"}, "--copyright_message", "-.5"},
       {{"--action", "x", "--copyright_message", "-- (c) 2024"},
        "--copyright_message",
        "-- (c) 2024"},  // blank
@@ -61,6 +63,14 @@ TEST(OptionParser, ReadsValuesByTheCommandLineConventions) {
     const ParseResult result = parse(test_case.arguments);
     ASSERT_EQ(result.kind, ParseResult::Kind::kOptions) << result.error;
     EXPECT_EQ(result.options.text(test_case.option), test_case.value);
+  }
+}
+
+TEST(OptionParser, TakesNoOtherDashedTextThanANegativeNumberAsAValue) {
+  for (const char* dashed : {"-1.", "-1e5", "-5x", "-1.2.3", "-x1"}) {
+    SCOPED_TRACE(dashed);
+    EXPECT_NE(parse({"--action", "x", "--copyright_message", dashed}).kind,
+              ParseResult::Kind::kOptions);
   }
 }
 

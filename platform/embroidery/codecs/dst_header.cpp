@@ -90,7 +90,10 @@ std::string number_field(long value, int width) {
 }
 
 std::string signed_field(long value, int width) {
-  return (value < 0 ? "-" : "+") + number_field(std::labs(value), width);
+  // Built by insertion: GCC 12 warns wrongly (-Wrestrict) on "sign" + text at -O3.
+  std::string field = number_field(std::labs(value), width);
+  field.insert(field.begin(), value < 0 ? '-' : '+');
+  return field;
 }
 
 // Machines show the name on a small display; keep plain ASCII and at most 16 characters.

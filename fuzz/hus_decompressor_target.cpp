@@ -1,14 +1,15 @@
-// libFuzzer target for the decompressor of the HUS and VIP stitch streams on its own. An input
-// that starts like a HUS or VIP file (the seeds are the sample files) has its three streams cut
-// out as the readers cut them; any other input is one stream. Besides crashes, hangs and
-// undefined behaviour it checks what the readers rely on: the output never passes the limit, and
-// a stream cut short decodes to a prefix of what the whole stream decodes to.
+// An input to the HUS/VIP stream decompressor that starts like a HUS or VIP file (the seeds are the
+// sample files) has its three streams cut out as the readers cut them; any other input is one
+// stream. Besides crashes, hangs and undefined behaviour it checks what the readers rely on: the
+// output never passes the limit, and a stream cut short decodes to a prefix of what the whole
+// stream decodes to.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
 
+#include "fuzz/fuzz_targets.h"
 #include "platform/embroidery/codecs/hus_decompressor.h"
 
 namespace {
@@ -58,7 +59,10 @@ void check(std::span<const std::uint8_t> stream) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  for (const auto stream : streams_of(std::span(data, size))) check(stream);
-  return 0;
+namespace fuzzing {
+
+void fuzz_hus_decompressor(std::span<const std::uint8_t> input) {
+  for (const auto stream : streams_of(input)) check(stream);
 }
+
+}  // namespace fuzzing

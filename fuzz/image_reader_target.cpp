@@ -1,16 +1,15 @@
-// libFuzzer target for the image readers of the PDF layer, which take logo files as they come.
-// A rejection is a PdfError; crashes, hangs, leaks, oversized allocations and undefined
-// behaviour are what the fuzzer looks for.
-#include <cstddef>
-#include <cstdint>
 #include <vector>
 
+#include "fuzz/fuzz_targets.h"
 #include "platform/pdf/image_reader.h"
 #include "platform/pdf/pdf_error.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+namespace fuzzing {
+
+// A rejection is a PdfError; an oversized allocation is a finding too.
+void fuzz_image_reader(std::span<const std::uint8_t> input) {
   try {
-    const pdf::ImageReader reader(std::vector<std::uint8_t>(data, data + size));
+    const pdf::ImageReader reader(std::vector<std::uint8_t>(input.begin(), input.end()));
     const pdf::ImageSource& source = *reader.source();
     // What a document would embed must match the size the reader reports.
     if (source.encoding == pdf::ImageEncoding::raw &&
@@ -20,5 +19,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   } catch (const pdf::PdfError&) {
   }
-  return 0;
 }
+
+}  // namespace fuzzing
