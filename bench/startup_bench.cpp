@@ -20,7 +20,7 @@ namespace {
 
 constexpr int kDefaultRuns = 300;
 constexpr int kWarmUpRuns = 10;
-constexpr double kTargetMilliseconds = 20.0;
+constexpr double kTargetMilliseconds = 1.5;
 constexpr double kPercentile95 = 0.95;
 constexpr const char* kProgressPrefix = "PROGRESS:";
 
