@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 
 packages=(build-essential cmake pkg-config libhpdf-dev libqpdf-dev libjpeg62-turbo-dev libpng-dev
           libgif-dev libstb-dev nlohmann-json3-dev libgtest-dev poppler-utils qpdf clang
-          libclang-rt-14-dev)
+          libclang-rt-14-dev libharfbuzz-dev fonts-wqy-microhei)
 
 missing=()
 for package in "${packages[@]}"; do

@@ -30,6 +30,10 @@ char encode(char32_t code_point) {
 
 }  // namespace
 
+bool cp1252_holds(char32_t code_point) {
+  return encode(code_point) != kUnencodable || code_point == kUnencodable;
+}
+
 std::string utf8_to_cp1252(std::string_view utf8) {
   std::string encoded;
   encoded.reserve(utf8.size());

@@ -209,4 +209,53 @@ TEST_F(SpecSheetPages, EverySwatchHasAGreyBorderEvenAWhiteOne) {
   }
 }
 
+TEST_F(SpecSheetPages, NamesAndNotesInOtherScriptsShowEveryCharacter) {
+  const std::string name = "\u685C\u306E\u523A\u7E4D\u30B1\u30FC\u30AD";  // 桜の刺繍ケーキ
+  const std::string note =
+      "\u0412\u044B\u0448\u0438\u0432\u043A\u0430 "                    // Вышивка
+      "\u039A\u03AD\u03BD\u03C4\u03B7\u03BC\u03B1 "                    // Κέντημα
+      "\u91D1\u7CF8\u3067\u7E2B\u3046";                                // 金糸で縫う
+  const std::string studio = "\u5DE5\u623F \u0401\u043B\u043A\u0430";  // 工房 Ёлка
+  const embroidery::Pattern pattern = block_design({0xCC2233, 0x2040C0}, 30);
+  const fs::path out = scratch_.path() / "out";
+  fs::create_directories(out);
+  const BackendRun result = run_backend_process(
+      {"--action", "generate_pdf", "--files",
+       nlohmann::json({design(name + ".pes", pattern)}).dump(), "--output_path", out.string(),
+       "--separate_files", "true", "--pdf_notes", nlohmann::json({{name + ".pes", note}}).dump(),
+       "--copyright_message", studio},
+      scratch_.path());
+  ASSERT_EQ(result.exit_status, 0) << result.standard_error;
+  const fs::path plain = scratch_.path() / "plain";
+  separate({design("latin.pes", pattern)}, plain);
+
+  const fs::path sheet = out / (name + "_spec.pdf");
+  const std::string text = pdf::testing::pdf_text(sheet);
+  EXPECT_TRUE(contains(text, "File: " + name + ".pes")) << text;
+  EXPECT_TRUE(contains(text, note)) << text;
+  // On every page: the pages drawn again with the font still carry their header.
+  int copyright_lines = 0;
+  for (std::size_t at = text.find("\u00A9 " + studio + " 20"); at != std::string::npos;
+       at = text.find("\u00A9 " + studio + " 20", at + 1))
+    ++copyright_lines;
+  EXPECT_EQ(copyright_lines, page_count(sheet)) << text;
+  EXPECT_EQ(page_count(sheet), 2);
+  EXPECT_FALSE(contains(text, "?")) << text;
+  const std::vector<pdf::testing::FontRow> fonts = pdf::testing::pdf_fonts(sheet);
+  const auto embedded = std::count_if(fonts.begin(), fonts.end(), [](const auto& font) {
+    return font.embedded && font.type == "CID TrueType" &&
+           font.name.ends_with("+WenQuanYiMicroHei");
+  });
+  EXPECT_EQ(embedded, 1);
+  // A few dozen such characters cost a few kilobytes, not the font's megabytes.
+  EXPECT_LT(fs::file_size(sheet), fs::file_size(plain / "latin_spec.pdf") + 100 * 1024);
+
+  // A sheet whose text the standard fonts hold embeds nothing.
+  for (const pdf::testing::FontRow& font : pdf::testing::pdf_fonts(plain / "latin_spec.pdf")) {
+    EXPECT_TRUE(font.name.starts_with("Helvetica")) << font.name;
+    EXPECT_FALSE(font.embedded) << font.name;
+    EXPECT_EQ(font.encoding, "WinAnsi") << font.name;
+  }
+}
+
 }  // namespace
