@@ -23,6 +23,7 @@ namespace {
 
 constexpr double kUnitsPerMillimetre = 10.0;
 constexpr double kBytesPerKilobyte = 1024.0;
+constexpr const char* kNoDesignFound = "no design was found in the file";
 
 // The first and last plain stitch, in millimetres; none when the design sews no plain stitch.
 std::optional<std::pair<PointMm, PointMm>> plain_stitch_ends(const embroidery::Pattern& pattern) {
@@ -47,10 +48,14 @@ double top_thread_length_mm(double measured_mm, std::int64_t stitch_count, doubl
 
 }  // namespace
 
-std::optional<DesignDetails> PDFGenerator::_get_embroidery_details(const std::string& file_path) {
+std::optional<DesignDetails> PDFGenerator::_get_embroidery_details(const std::string& file_path,
+                                                                   std::string* failure) {
   try {
     const analysis::SharedPattern pattern = _get_pattern(file_path);
-    if (!pattern) return std::nullopt;
+    if (!pattern) {
+      if (failure != nullptr) *failure = kNoDesignFound;
+      return std::nullopt;
+    }
     const embroidery::Bounds bounds = embroidery::pattern_bounds(*pattern);
     const double width = bounds.width() / kUnitsPerMillimetre;
     const double height = bounds.height() / kUnitsPerMillimetre;
@@ -101,8 +106,9 @@ std::optional<DesignDetails> PDFGenerator::_get_embroidery_details(const std::st
     details.color_count = static_cast<std::int64_t>(distinct_hex.size());
     return details;
   } catch (...) {
-    write_diagnostic("Error reading embroidery file " + file_path +
-                     " for details: " + describe_failure(std::current_exception()).message);
+    const std::string message = describe_failure(std::current_exception()).message;
+    write_diagnostic("Error reading embroidery file " + file_path + " for details: " + message);
+    if (failure != nullptr) *failure = message;
     return std::nullopt;
   }
 }

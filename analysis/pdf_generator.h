@@ -5,6 +5,7 @@
 // each is defined in the folder of the subsystem it belongs to.
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <utility>
@@ -67,8 +68,10 @@ class PDFGenerator {
   analysis::PatternMetrics _calculate_pattern_metrics(const embroidery::Pattern& pattern) const;
   // Null when the reader found no design; reader failures pass to the caller.
   analysis::SharedPattern _get_pattern(const std::string& file_path);
-  // None when the design cannot be analysed (the reason goes to standard error).
-  std::optional<analysis::DesignDetails> _get_embroidery_details(const std::string& file_path);
+  // None when the design cannot be analysed: the reason goes to standard error, and into
+  // `failure` when one is given.
+  std::optional<analysis::DesignDetails> _get_embroidery_details(const std::string& file_path,
+                                                                 std::string* failure = nullptr);
 
   // --- preview ----------------------------------------------------------------------------------
   // The JPEG preview at `width` points, or none (no design, no extent, or a failure, which is
@@ -87,14 +90,24 @@ class PDFGenerator {
   bool _is_landscape() const { return layout == "landscape"; }
   pdf::FlowableList _build_design_section(const std::string& file_path,
                                           const analysis::DesignDetails& details);
-  pdf::FlowableList _build_summary_section(const std::vector<DesignEntry>& entries) const;
+  // The page of a design that cannot be read, saying why: the heading and one sentence.
+  pdf::FlowableList _build_unreadable_section(const std::string& file_path,
+                                              const std::string& failure) const;
+  // `left_out` names the designs of the run that could not be read, under the table.
+  pdf::FlowableList _build_summary_section(const std::vector<DesignEntry>& entries,
+                                           const std::vector<std::string>& left_out = {}) const;
   pdf::FlowableList _build_summary_only_content(const std::vector<std::string>& files);
 
-  // --- documents
-  // ----------------------------------------------------------------------------------
+  // --- documents ------------------------------------------------------------------------------
+  // A section per readable design, in input order. A design that cannot be read gets its own
+  // page in separate mode and is named under the summary in combined mode.
   pdf::FlowableList _build_pdf_content(const std::vector<std::string>& files);
+  // The pages of the designs among `files` that cannot be read, for a combined document that
+  // would otherwise have no page at all.
+  pdf::FlowableList _build_unreadable_content(const std::vector<std::string>& files);
   // Builds one document from the content at `path`, with the page header on every page.
   void _build_document(const std::string& path, pdf::FlowableList content) const;
+  std::vector<std::uint8_t> _build_document_bytes(pdf::FlowableList content) const;
 
   // --- run state ----------------------------------------------------------------------------
   pdf::StyleSheet styles;

@@ -75,7 +75,7 @@ void append_quoted(std::string& out, std::string_view text) {
   out += '"';
   std::size_t position = 0;
   while (position < text.size()) {
-    const DecodedCharacter character = decode_utf8_at(text, position);
+    const text::DecodedCharacter character = text::decode_utf8_at(text, position);
     append_character(out, character.valid ? character.code_point : kReplacementCharacter);
     position += character.length;
   }

@@ -1,5 +1,5 @@
 #pragma once
-// UTF-8 decoding for the command line's inputs: option values and the design list arrive as bytes
+// UTF-8 checks for the command line's inputs: option values and the design list arrive as bytes
 // that may not be valid UTF-8, and the output protocol must stay pure ASCII whatever they hold.
 
 #include <cstddef>
@@ -7,16 +7,7 @@
 #include <string>
 #include <string_view>
 
-// One decoded character, or (valid == false) one byte that starts no valid UTF-8 sequence.
-struct DecodedCharacter {
-  char32_t code_point = 0;
-  std::size_t length = 1;  // bytes consumed; always 1 for an invalid byte
-  bool valid = false;
-};
-
-// Decodes the character that starts at position (which must be inside text). Overlong forms,
-// UTF-16 surrogates and values beyond U+10FFFF are invalid, as are truncated sequences.
-DecodedCharacter decode_utf8_at(std::string_view text, std::size_t position);
+#include "platform/text/utf8.h"
 
 // The offset of the first byte that is not part of valid UTF-8, or no value when all is valid.
 std::optional<std::size_t> first_invalid_utf8_offset(std::string_view text);

@@ -68,6 +68,15 @@ int append_summary(PDFGenerator& generator, const std::vector<std::string>& file
   }
 }
 
+// A combined PDF without a single page is refused by viewers and printers; when none of the
+// designs could be read, each gets the page that says why, as in separate mode.
+void append_unreadable_pages(PDFGenerator& generator, const std::vector<std::string>& files,
+                             pdf::PdfMerger& merger) {
+  pdf::FlowableList content = generator._build_unreadable_content(files);
+  if (content.empty()) return;
+  merger.append_bytes(generator._build_document_bytes(std::move(content)), "unreadable designs");
+}
+
 // The first file that cannot be removed ends the clean-up; whatever is left stays.
 void clean_up_merge(const std::vector<std::string>& produced, bool summary_planned,
                     const MergeDirectory& merge_directory) {
@@ -127,6 +136,7 @@ void generate_combined_pdf(PDFGenerator& generator, const std::vector<std::strin
     const bool summary_planned = generator.include_summary_page && count > 1;
     if (summary_planned)
       appended += append_summary(generator, files, merge_directory.summary_path(), merger);
+    if (appended > 0 && merger.page_count() == 0) append_unreadable_pages(generator, files, merger);
     if (!output_path) throw MissingOutputPath();
     merger.write(partial_path);
     merger.close();

@@ -1,8 +1,11 @@
 // The content of one spec-sheet document: a section per readable design, in input order, with
 // the previews of all designs rendered ahead on a pool of workers, and the run sheet summary at
-// the end of a combined document of several designs.
+// the end of a combined document of several designs. A design that cannot be read still gets a
+// page saying so where it stands alone (separate mode); in a combined document it is named under
+// the summary instead.
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "analysis/pdf_generator.h"
@@ -66,19 +69,44 @@ void append(pdf::FlowableList& content, pdf::FlowableList elements) {
 
 pdf::FlowableList PDFGenerator::_build_pdf_content(const std::vector<std::string>& files) {
   std::vector<DesignEntry> collected;
+  // Per input design: its place in `collected`, or why it cannot be read.
+  std::vector<std::variant<std::size_t, std::string>> readings;
+  std::vector<std::string> left_out;
   for (const std::string& path : files) {
-    std::optional<analysis::DesignDetails> details = _get_embroidery_details(path);
-    if (!details) continue;
+    std::string failure;
+    std::optional<analysis::DesignDetails> details = _get_embroidery_details(path, &failure);
+    if (!details) {
+      readings.emplace_back(std::move(failure));
+      left_out.push_back(path);
+      continue;
+    }
     if (auto note = _resolve_note_for_file(path); note && !note->empty())
       details->note = std::move(note);
+    readings.emplace_back(collected.size());
     collected.emplace_back(path, std::move(*details));
   }
   precompute_previews(*this, collected);
   pdf::FlowableList content;
-  for (const auto& [path, details] : collected)
-    append(content, _build_design_section(path, details));
+  for (std::size_t index = 0; index < files.size(); ++index) {
+    if (const auto* design = std::get_if<std::size_t>(&readings[index])) {
+      append(content, _build_design_section(collected[*design].first, collected[*design].second));
+    } else if (_separate_mode) {
+      append(content,
+             _build_unreadable_section(files[index], std::get<std::string>(readings[index])));
+    }
+  }
   if (include_summary_page && !_separate_mode && collected.size() > 1) {
-    append(content, _build_summary_section(collected));
+    append(content, _build_summary_section(collected, left_out));
+  }
+  return content;
+}
+
+pdf::FlowableList PDFGenerator::_build_unreadable_content(const std::vector<std::string>& files) {
+  pdf::FlowableList content;
+  for (const std::string& path : files) {
+    std::string failure;
+    if (!_get_embroidery_details(path, &failure))
+      append(content, _build_unreadable_section(path, failure));
   }
   return content;
 }

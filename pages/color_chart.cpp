@@ -12,6 +12,10 @@ namespace {
 
 constexpr double kColumnShares[] = {0.10, 0.35, 0.20, 0.20, 0.15};
 constexpr double kGridWidth = 0.5;
+// Every swatch is framed, so that a white or near-white thread still reads as a swatch on paper.
+constexpr double kSwatchBorderInset = 2.0;
+constexpr double kSwatchBorderWidth = 0.75;
+constexpr pdf::Color kSwatchBorderGrey = pdf::rgb8(0x80, 0x80, 0x80);
 // BT.601 luma, 0 to 1, above which a background counts as light.
 constexpr double kLightBackground = 0.5;
 
@@ -78,6 +82,7 @@ std::unique_ptr<pdf::Flowable> color_chart(const std::vector<analysis::ColorEntr
     style.background({0, row}, {0, row}, background.value_or(pdf::kLightGrey));
     style.text_color({0, row}, {0, row}, background ? text_color_on(*background) : pdf::kBlack);
   }
+  style.inner_border({0, 1}, {0, -1}, kSwatchBorderInset, kSwatchBorderWidth, kSwatchBorderGrey);
   return std::make_unique<pdf::Table>(std::move(rows), std::move(widths), style);
 }
 

@@ -1,8 +1,10 @@
 // One design's part of a spec sheet: the heading, the information list beside the preview, the
-// footnote, the user's note and the colour section, ending with a page break.
+// footnote, the user's note and the colour section, ending with a page break; or, for a design
+// that cannot be read, the heading and why.
 #include <memory>
 
 #include "analysis/pdf_generator.h"
+#include "formats/path_names.h"
 #include "pages/color_chart.h"
 #include "pages/information_list.h"
 #include "pages/page_styles.h"
@@ -36,16 +38,32 @@ std::string note_markup(const std::string& note) {
   return markup;
 }
 
+std::unique_ptr<pdf::Paragraph> heading(const std::string& filename,
+                                        const pdf::StyleSheet& styles) {
+  return std::make_unique<pdf::Paragraph>("<b>File: " + pdf::escape_markup(filename) + "</b>",
+                                          *styles.get(std::string(pages::kHeadingStyle)));
+}
+
 }  // namespace
+
+pdf::FlowableList PDFGenerator::_build_unreadable_section(const std::string& file_path,
+                                                          const std::string& failure) const {
+  pdf::FlowableList section;
+  section.push_back(heading(formats::last_path_component(file_path), styles));
+  section.push_back(std::make_unique<pdf::Spacer>(6));
+  section.push_back(std::make_unique<pdf::Paragraph>(
+      "This design could not be read: " + pdf::escape_markup(failure),
+      *styles.get(std::string(pages::kBodyStyle))));
+  section.push_back(std::make_unique<pdf::PageBreak>());
+  return section;
+}
 
 pdf::FlowableList PDFGenerator::_build_design_section(const std::string& file_path,
                                                       const DesignDetails& details) {
   const std::string format = text::to_upper_ascii(details.format);
   const auto body = styles.get(std::string(pages::kBodyStyle));
   pdf::FlowableList section;
-  section.push_back(
-      std::make_unique<pdf::Paragraph>("<b>File: " + pdf::escape_markup(details.filename) + "</b>",
-                                       *styles.get(std::string(pages::kHeadingStyle))));
+  section.push_back(heading(details.filename, styles));
   section.push_back(std::make_unique<pdf::Spacer>(6));
 
   std::optional<std::string> alternative = details.image_alt_message;

@@ -26,10 +26,22 @@ double PDFGenerator::_preview_target_width() const {
   return std::min(kPortraitPreviewShare * _usable_width, kPortraitPreviewMost);
 }
 
+namespace {
+
+pdf::PageCallback header_of(const PDFGenerator& generator) {
+  return [&generator](pdf::Canvas& canvas, const pdf::DocumentTemplate& page_document) {
+    generator._draw_header(canvas, page_document);
+  };
+}
+
+}  // namespace
+
 void PDFGenerator::_build_document(const std::string& path, pdf::FlowableList content) const {
   const pdf::DocumentTemplate document(_page_size, _margins);
-  const auto header = [this](pdf::Canvas& canvas, const pdf::DocumentTemplate& page_document) {
-    _draw_header(canvas, page_document);
-  };
-  document.build(path, std::move(content), header, header);
+  document.build(path, std::move(content), header_of(*this), header_of(*this));
+}
+
+std::vector<std::uint8_t> PDFGenerator::_build_document_bytes(pdf::FlowableList content) const {
+  const pdf::DocumentTemplate document(_page_size, _margins);
+  return document.build_bytes(std::move(content), header_of(*this), header_of(*this));
 }

@@ -1,9 +1,12 @@
 // The run sheet summary that closes a combined spec sheet: one table row per design, in the
 // order of the document.
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "analysis/number_text.h"
 #include "analysis/pdf_generator.h"
+#include "formats/path_names.h"
 #include "pages/page_styles.h"
 #include "platform/pdf/paragraph.h"
 #include "platform/pdf/paragraph_markup.h"
@@ -17,10 +20,21 @@ constexpr const char* kClosingNote =
     "<i>Thread usage and runtime values are approximate estimates based on the configured machine "
     "speed.</i>";
 
+// Names the designs that could not be read, so the operator sees on paper what is missing.
+std::unique_ptr<pdf::Paragraph> left_out_line(const std::vector<std::string>& left_out,
+                                              const pdf::ParagraphStyle& body) {
+  std::string names;
+  for (const std::string& path : left_out) {
+    if (!names.empty()) names += ", ";
+    names += pdf::escape_markup(formats::last_path_component(path));
+  }
+  return std::make_unique<pdf::Paragraph>("Left out, as they could not be read: " + names, body);
+}
+
 }  // namespace
 
 pdf::FlowableList PDFGenerator::_build_summary_section(
-    const std::vector<DesignEntry>& entries) const {
+    const std::vector<DesignEntry>& entries, const std::vector<std::string>& left_out) const {
   const auto body = styles.get(std::string(pages::kBodyStyle));
   std::vector<pdf::TableRow> rows;
   rows.push_back({"Design", "Format", "Size (mm)", "Colors", "Stitches", "Thread (m)", "Run Time"});
@@ -49,17 +63,23 @@ pdf::FlowableList PDFGenerator::_build_summary_section(
   section.push_back(std::make_unique<pdf::Table>(std::move(rows), std::move(widths), style));
   section.push_back(std::make_unique<pdf::Spacer>(8));
   section.push_back(std::make_unique<pdf::Paragraph>(kClosingNote, *body));
+  if (!left_out.empty()) section.push_back(left_out_line(left_out, *body));
   section.push_back(std::make_unique<pdf::PageBreak>());
   return section;
 }
 
-// Analyses the designs without rendering any preview; designs that cannot be read are left out.
+// Analyses the designs without rendering any preview; designs that cannot be read are left out
+// of the table and named under it.
 pdf::FlowableList PDFGenerator::_build_summary_only_content(const std::vector<std::string>& files) {
   std::vector<DesignEntry> entries;
+  std::vector<std::string> left_out;
   for (const std::string& path : files) {
-    if (auto details = _get_embroidery_details(path))
+    if (auto details = _get_embroidery_details(path)) {
       entries.emplace_back(path, std::move(*details));
+    } else {
+      left_out.push_back(path);
+    }
   }
   if (entries.empty()) return {};
-  return _build_summary_section(entries);
+  return _build_summary_section(entries, left_out);
 }

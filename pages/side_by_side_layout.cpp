@@ -2,7 +2,7 @@
 
 #include <exception>
 
-#include "pages/word_wrap.h"
+#include "platform/pdf/paragraph_lines.h"
 #include "platform/pdf/text_metrics.h"
 
 namespace pages {
@@ -39,7 +39,7 @@ std::optional<pdf::ImageReader> read_preview(
 // The lines a value is drawn as: one when it fits the column, else its word wrap.
 std::size_t lines_of_value(const std::string& value, double limit) {
   if (pdf::string_width(value, kRegular, kTextSize) <= limit) return 1;
-  return wrap_words(value, limit, kRegular, kTextSize).size();
+  return pdf::wrap_text(value, limit, kRegular, kTextSize).size();
 }
 
 double height_for(const std::vector<InfoPair>& info_data, double left_width, double row_height) {
@@ -90,7 +90,7 @@ void SideBySideLayout::draw_information() {
       y -= row_height;
       continue;
     }
-    for (const std::string& line : wrap_words(value, limit, kRegular, kTextSize)) {
+    for (const std::string& line : pdf::wrap_text(value, limit, kRegular, kTextSize)) {
       page.draw_string(kValueColumn, y, line);
       y -= row_height;
     }
@@ -125,7 +125,7 @@ void SideBySideLayout::draw_empty_box(const std::string& message) {
   if (message.empty()) return;
   page.set_font(kRegular, kMessageSize);
   const std::vector<std::string> lines =
-      wrap_words(message, right_width - 3 * kRightColumnGap, kRegular, kMessageSize);
+      pdf::wrap_text(message, right_width - 3 * kRightColumnGap, kRegular, kMessageSize);
   const double centre_y = kFirstRowBelowTop + box_height / 2;
   double baseline = centre_y + static_cast<double>(lines.size() - (lines.empty() ? 0 : 1)) *
                                    kMessageLineSpacing / 2;

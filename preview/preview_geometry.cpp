@@ -10,7 +10,6 @@ namespace {
 constexpr double kPointsPerInch = 72;
 constexpr double kScreenPixelsPerInch = 96;
 constexpr double kPreviewPixelsPerInch = 180;
-constexpr double kMinCanvasSide = 100 * kSupersampling;
 constexpr double kMarginFraction = 0.06;
 // Sizes beyond this come only from absurd coordinates; holding them here keeps every product
 // below finite and every conversion to int defined.
@@ -41,17 +40,27 @@ PreviewGeometry::PreviewGeometry(double width, const embroidery::Bounds& bounds)
   const double design_width = bounds.width();
   const double design_height = bounds.height();
 
-  // The supersampled canvas, with the design's proportions and neither side below 400.
+  // The final image, from the target width and the design's own proportions.
+  double final_width = cut(width / kPointsPerInch * kPreviewPixelsPerInch);
+  double final_height = cut(final_width * design_height / design_width);
+  double cap = 1.0;
+  if (final_width > kMaxPreviewSide || final_height > kMaxPreviewSide) {
+    cap = kMaxPreviewSide / std::max(final_width, final_height);
+    final_width = cut(final_width * cap);
+    final_height = cut(final_height * cap);
+  }
+  final_width_ = whole_pixels(std::max(1.0, final_width));
+  final_height_ = whole_pixels(std::max(1.0, final_height));
+
+  // The supersampled canvas: the target width's, reduced as the final image was.
   double canvas_width = cut(width * kScreenPixelsPerInch / kPointsPerInch * kSupersampling);
   double canvas_height = cut(canvas_width * design_height / design_width);
-  if (canvas_width < kMinCanvasSide) {
-    canvas_width = kMinCanvasSide;
-    canvas_height = cut(kMinCanvasSide * design_height / design_width);
+  if (cap < 1) {
+    canvas_width = cut(canvas_width * cap);
+    canvas_height = cut(canvas_height * cap);
   }
-  if (canvas_height < kMinCanvasSide) {
-    canvas_height = kMinCanvasSide;
-    canvas_width = cut(kMinCanvasSide * design_width / design_height);
-  }
+  canvas_width = std::max(1.0, canvas_width);
+  canvas_height = std::max(1.0, canvas_height);
 
   // The bound described in the header.
   pixel_scale_ = std::min({1.0,
@@ -69,17 +78,6 @@ PreviewGeometry::PreviewGeometry(double width, const embroidery::Bounds& bounds)
   margin_y_ = whole_pixels(cut(canvas_height_ * kMarginFraction));
   scale_x_ = (canvas_width_ - 2.0 * margin_x_) / design_width;
   scale_y_ = (canvas_height_ - 2.0 * margin_y_) / design_height;
-
-  // The final image, from the target width and the design's own proportions.
-  double final_width = cut(width / kPointsPerInch * kPreviewPixelsPerInch);
-  double final_height = cut(final_width * design_height / design_width);
-  if (final_width > kMaxPreviewSide || final_height > kMaxPreviewSide) {
-    const double shrink = kMaxPreviewSide / std::max(final_width, final_height);
-    final_width = cut(final_width * shrink);
-    final_height = cut(final_height * shrink);
-  }
-  final_width_ = whole_pixels(std::max(1.0, final_width));
-  final_height_ = whole_pixels(std::max(1.0, final_height));
 }
 
 CanvasPoint PreviewGeometry::to_canvas(double x, double y) const {

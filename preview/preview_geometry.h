@@ -2,22 +2,25 @@
 // The sizes of a preview: the supersampled canvas the stitches are drawn on, its margins and
 // scales, where a stitch lands on it, and the size of the final image.
 //
-// The canvas is drawn at 96 pixels per inch of the target width times a supersampling factor of
-// 4, with neither side below 400 pixels. That leaves no upper bound: a 100 × 0.5 mm design gets an
-// 80000 × 400 canvas (128 MB), a 10 × 100 mm one 1536 × 15360 (94 MB), and a hostile design
-// anything at all. So the canvas is bounded, and a canvas beyond the bound is drawn at a smaller
-// supersampling factor instead: every length on it (the canvas itself, the margins, the stroke
-// widths and the segment lengths that choose them) is multiplied by one factor
+// The final image has 180 pixels per inch of the target width and the design's proportions, with
+// neither side above 1800 pixels. The canvas is the final image at 96 pixels per inch, four times
+// supersampled, on each axis: 384 canvas pixels for every 180 final ones, whatever the design's
+// proportions. Stroke widths are canvas pixels, so that ratio is what keeps a stroke as wide in
+// the final image as it was designed to be. (Sizing the canvas from the target width alone, with
+// a floor of 400 pixels per side, let a tall design that the 1800-pixel cap reduces, or a flat
+// one whose short side the floor stretches, shrink by many times the supersampling: its strokes
+// became thinner than a final pixel and faded away.) An ordinary design, which the cap does not
+// reduce, gets exactly the canvas the target width gives: 1536 × 768 for 100 × 50 mm at 288 pt.
+//
+// A canvas beyond kMaxCanvasPixels or kMaxCanvasSide (only a target width far wider than a page
+// gets near them) is drawn at a smaller supersampling factor instead: every length on it (the
+// canvas itself, the margins, the stroke widths and the segment lengths that choose them) is
+// multiplied by one factor
 //
 //   pixel_scale = min(1, sqrt(kMaxCanvasPixels / (W · H)), kMaxCanvasSide / max(W, H)),
 //
-// each side cut to a whole pixel and kept at one at least. The picture keeps its proportions and
-// looks as it would at full size, only with less supersampling; the final image keeps exactly the
-// size the unbounded rules give, since that size depends only on the target width and the
-// design. The canvas then holds at most kMaxCanvasPixels pixels (32 MB): the flat design above
-// becomes 40960 × 204, still 57 times the height of its 3-pixel-high final image, and the tall one
-// 915 × 9154, five times its 1800-pixel final height. Designs up to about 1:3.5 in the layouts'
-// widths are not affected.
+// each side cut to a whole pixel and kept at one at least, so the picture keeps its proportions
+// and the final image its size.
 
 #include <cstddef>
 

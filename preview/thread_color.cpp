@@ -1,5 +1,7 @@
 #include "preview/thread_color.h"
 
+#include <optional>
+
 namespace preview {
 namespace {
 
@@ -20,27 +22,25 @@ Rgb color_without_thread(std::size_t thread_index, const ThreadMap& threads,
   return flags.schematic ? kMidGrey : kBlack;
 }
 
-// The thread's colour through its accessors in turn, each asked only while the colour is still
-// black: the hexadecimal text, the components, the raw value. A thread without a colour makes
-// the accessors throw ThreadColorError, which only means "no colour here"; any other failure
-// passes to the caller.
-Rgb thread_own_color(const embroidery::PatternThread& thread) {
-  Rgb color = kBlack;
+// The thread's colour through its accessors in turn, each asked only while none has given a
+// colour yet: the hexadecimal text, the components, the raw value. Black is a colour like any
+// other here; only a thread that none of them gives a colour for falls back to a palette. A
+// thread without a colour makes the accessors throw ThreadColorError, which only means "no colour
+// here"; any other failure passes to the caller.
+std::optional<Rgb> thread_own_color(const embroidery::PatternThread& thread) {
   try {
-    color = color_from_text(thread.color_hex()).value_or(kBlack);
+    if (const std::optional<Rgb> color = color_from_text(thread.color_hex())) return color;
   } catch (const embroidery::ThreadColorError&) {
   }
-  if (color != kBlack) return color;
   try {
     const std::array<std::uint8_t, 3> components = thread.color_components();
     const double values[] = {static_cast<double>(components[0]), static_cast<double>(components[1]),
                              static_cast<double>(components[2])};
-    color = color_from_components(values).value_or(kBlack);
+    if (const std::optional<Rgb> color = color_from_components(values)) return color;
   } catch (const embroidery::ThreadColorError&) {
   }
-  if (color != kBlack) return color;
-  if (thread.color) color = color_from_number(*thread.color);
-  return color;
+  if (thread.color) return color_from_number(*thread.color);
+  return std::nullopt;
 }
 
 }  // namespace
@@ -49,8 +49,8 @@ Rgb resolve_thread_color(std::size_t thread_index, const ThreadMap& threads,
                          const RenderFlags& flags) {
   const embroidery::PatternThread* const thread = threads.entry(thread_index);
   if (thread == nullptr) return color_without_thread(thread_index, threads, flags);
-  const Rgb color = thread_own_color(*thread);
-  if (color != kBlack || flags.use_outline_only) return color;
+  if (const std::optional<Rgb> color = thread_own_color(*thread)) return *color;
+  if (flags.use_outline_only) return kBlack;
   return flags.is_dst_format ? dst_grey(thread_index) : palette_color(thread_index);
 }
 

@@ -36,8 +36,10 @@ inline constexpr std::array<Rgb, 10> color_palette{{{255, 165, 0},
 inline constexpr Rgb kDarkGrey{64, 64, 64};    // outline mode, every index after the first
 inline constexpr Rgb kMidGrey{100, 100, 100};  // schematic previews past the end of the map
 
-// Pure black from a thread counts as no colour: such a thread falls back like a thread without
-// one. Depends only on its arguments, so callers may resolve each thread index once.
+// A thread's own colour wins, black included, so the preview shows the colour the chart names;
+// only a thread without a usable colour, and an index without a thread, fall back to the fixed
+// colours of the render mode. Depends only on its arguments, so callers may resolve each thread
+// index once.
 Rgb resolve_thread_color(std::size_t thread_index, const ThreadMap& threads,
                          const RenderFlags& flags);
 

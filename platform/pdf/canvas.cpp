@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "platform/pdf/cp1252.h"
 #include "platform/pdf/hpdf_document.h"
@@ -75,12 +76,19 @@ void Canvas::set_line_width(double width) {
 }
 
 void Canvas::draw_string(double x, double y, std::string_view text) {
-  show_text(x, y, utf8_to_cp1252(text));
+  const std::vector<TextRun> runs = text_runs(text);
+  for (std::size_t index = 0; index < runs.size(); ++index) {
+    if (runs[index].fallback) {
+      show_fallback_text(x, y, runs[index].text);
+    } else {
+      show_text(x, y, utf8_to_cp1252(runs[index].text));
+    }
+    if (index + 1 < runs.size()) x += string_width(runs[index].text);
+  }
 }
 
 void Canvas::draw_centred_string(double x, double y, std::string_view text) {
-  const std::string encoded = utf8_to_cp1252(text);
-  show_text(x - encoded_width(encoded, state().font, state().font_size) / 2, y, encoded);
+  draw_string(x - string_width(text) / 2, y, text);
 }
 
 double Canvas::string_width(std::string_view text) const {
@@ -98,6 +106,20 @@ void Canvas::show_text(double x, double y, std::string_view cp1252) {
     HPDF_Page_SetFontAndSize(page_, document_.font(state().font), real(state().font_size));
     state().font_written = true;
   }
+  HPDF_Page_MoveTextPos(page_, real(x), real(y));
+  HPDF_Page_ShowText(page_, text.c_str());
+  HPDF_Page_EndText(page_);
+  check("drawing text");
+}
+
+void Canvas::show_fallback_text(double x, double y, std::string_view utf8) {
+  HPDF_Font font = document_.fallback_font(utf8);
+  if (font == nullptr) return;  // the document is drawn again once it holds the characters
+  const std::string text(utf8);
+  HPDF_Page_BeginText(page_);
+  HPDF_Page_SetFontAndSize(page_, font, real(state().font_size));
+  // The PDF state now holds the fallback font, so the standard one is set again when needed.
+  state().font_written = false;
   HPDF_Page_MoveTextPos(page_, real(x), real(y));
   HPDF_Page_ShowText(page_, text.c_str());
   HPDF_Page_EndText(page_);

@@ -1,7 +1,8 @@
 #pragma once
 // Drawing on one page: points, origin at the bottom-left corner, y up. Text is UTF-8 and is
-// drawn in the standard fonts; the default font is Helvetica 12, the default fill (also the
-// text colour) and stroke black, the default line width 1 pt.
+// drawn in the standard fonts, save for the characters they lack, which are drawn in the fallback
+// font in the same size (fallback_font.h); the default font is Helvetica 12, the default fill (also
+// the text colour) and stroke black, the default line width 1 pt.
 //
 // save_state/restore_state bracket the PDF graphics state (font, colours, line width and the
 // translation), so whatever happens between them does not leak out.
@@ -74,6 +75,7 @@ class Canvas {
   State& state() { return states_.back(); }
   const State& state() const { return states_.back(); }
   void show_text(double x, double y, std::string_view cp1252);
+  void show_fallback_text(double x, double y, std::string_view utf8);
   void check(const char* action);
 
   HpdfDocument& document_;

@@ -61,13 +61,32 @@ std::vector<std::uint8_t> DocumentTemplate::build_bytes(FlowableList content,
                        frame_content_width(),
                        page_size_.height - margins_.top - margins_.bottom - 2 * kFramePadding};
   PageFlow flow(frame, [&](int page_number) -> Canvas& {
-    HPDF_Page page = document.add_page(page_size_.width, page_size_.height);
-    canvas = std::make_unique<Canvas>(document, page, page_size_.width, page_size_.height);
-    run_callback(page_number == 1 ? on_first_page : on_later_pages, *canvas, *this);
+    canvas = start_page(document, page_number, on_first_page, on_later_pages);
     return *canvas;
   });
   flow.place_all(std::move(content));
-  return document.save();
+  if (!document.lacks_fallback_characters()) return document.save();
+
+  // The text needs characters only the fallback font holds: the same pages again, drawn on a
+  // document whose subset of that font holds every one of them.
+  HpdfDocument with_fallback(document.needed_fallback_characters());
+  int page_number = 0;
+  for (const PageFlow::Placement& placement : flow.placements()) {
+    while (page_number < placement.page) {
+      canvas = start_page(with_fallback, ++page_number, on_first_page, on_later_pages);
+    }
+    placement.element->draw_on(*canvas, placement.x, placement.y);
+  }
+  return with_fallback.save();
+}
+
+std::unique_ptr<Canvas> DocumentTemplate::start_page(HpdfDocument& document, int page_number,
+                                                     const PageCallback& on_first_page,
+                                                     const PageCallback& on_later_pages) const {
+  HPDF_Page page = document.add_page(page_size_.width, page_size_.height);
+  auto canvas = std::make_unique<Canvas>(document, page, page_size_.width, page_size_.height);
+  run_callback(page_number == 1 ? on_first_page : on_later_pages, *canvas, *this);
+  return canvas;
 }
 
 void DocumentTemplate::build(const std::filesystem::path& path, FlowableList content,

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "platform/pdf/canvas.h"
@@ -37,6 +38,7 @@ inline constexpr PageSize kA4Landscape{kA4Portrait.height, kA4Portrait.width};
 inline constexpr double kFramePadding = 6.0;
 
 class DocumentTemplate;
+class HpdfDocument;
 // Called at the start of a page with its canvas (state saved around the call) and the template.
 using PageCallback = std::function<void(Canvas&, const DocumentTemplate&)>;
 
@@ -62,6 +64,10 @@ class DocumentTemplate {
                                         const PageCallback& on_later_pages = {}) const;
 
  private:
+  std::unique_ptr<Canvas> start_page(HpdfDocument& document, int page_number,
+                                     const PageCallback& on_first_page,
+                                     const PageCallback& on_later_pages) const;
+
   PageSize page_size_;
   Margins margins_;
 };

@@ -4,6 +4,8 @@
 // the loaded library's function, looked up on its first call. A function the layer starts to use
 // must be added here: until it is, the build fails to link.
 #include <hpdf.h>
+#include <hpdf_objects.h>
+#include <hpdf_streams.h>
 
 #include "platform/pdf/shared_library.h"
 
@@ -158,6 +160,34 @@ HPDF_STATUS HPDF_SaveToStream(HPDF_Doc pdf) {
 
 HPDF_STATUS HPDF_SetCompressionMode(HPDF_Doc pdf, HPDF_UINT mode) {
   return forward<&HPDF_SetCompressionMode>("HPDF_SetCompressionMode", pdf, mode);
+}
+
+void* HPDF_Dict_GetItem(HPDF_Dict dict, const char* key, HPDF_UINT16 obj_class) {
+  return forward<&HPDF_Dict_GetItem>("HPDF_Dict_GetItem", dict, key, obj_class);
+}
+
+HPDF_STATUS HPDF_Dict_RemoveElement(HPDF_Dict dict, const char* key) {
+  return forward<&HPDF_Dict_RemoveElement>("HPDF_Dict_RemoveElement", dict, key);
+}
+
+const char* HPDF_LoadTTFontFromFile(HPDF_Doc pdf, const char* file_name, HPDF_BOOL embedding) {
+  return forward<&HPDF_LoadTTFontFromFile>("HPDF_LoadTTFontFromFile", pdf, file_name, embedding);
+}
+
+HPDF_Stream HPDF_MemStream_New(HPDF_MMgr mmgr, HPDF_UINT buf_siz) {
+  return forward<&HPDF_MemStream_New>("HPDF_MemStream_New", mmgr, buf_siz);
+}
+
+void HPDF_Stream_Free(HPDF_Stream stream) {
+  return forward<&HPDF_Stream_Free>("HPDF_Stream_Free", stream);
+}
+
+HPDF_STATUS HPDF_Stream_WriteStr(HPDF_Stream stream, const char* value) {
+  return forward<&HPDF_Stream_WriteStr>("HPDF_Stream_WriteStr", stream, value);
+}
+
+HPDF_STATUS HPDF_UseUTFEncodings(HPDF_Doc pdf) {
+  return forward<&HPDF_UseUTFEncodings>("HPDF_UseUTFEncodings", pdf);
 }
 
 }  // extern "C"

@@ -40,15 +40,15 @@ void PageFlow::place(std::unique_ptr<Flowable> element, FlowableList& pending) {
   const double available = room() - space_before;
   const Size size = element->wrap(frame_.width, available);
   if (size.height <= available + kHeightTolerance) {
-    draw(*element, size, space_before);
+    draw(std::move(element), size, space_before);
     return;
   }
 
   FlowableList parts = element->split(frame_.width, available, frame_is_empty_);
   if (!parts.empty() && frame_is_empty_) {
     // A fresh page offers no more room: the first part goes here whatever its size.
-    Flowable& first = *parts.front();
-    draw(first, first.wrap(frame_.width, available), space_before);
+    const Size first_size = parts.front()->wrap(frame_.width, available);
+    draw(std::move(parts.front()), first_size, space_before);
     parts.erase(parts.begin());
   }
   if (!parts.empty()) {
@@ -56,7 +56,7 @@ void PageFlow::place(std::unique_ptr<Flowable> element, FlowableList& pending) {
     return;
   }
   if (frame_is_empty_) {
-    draw(*element, size, space_before);
+    draw(std::move(element), size, space_before);
     return;
   }
   end_page();
@@ -69,15 +69,17 @@ void PageFlow::begin_page() {
   frame_is_empty_ = true;
 }
 
-void PageFlow::draw(Flowable& element, Size size, double space_before) {
+void PageFlow::draw(std::unique_ptr<Flowable> element, Size size, double space_before) {
   double x = frame_.left;
-  if (element.alignment() == HorizontalAlignment::centre) x += (frame_.width - size.width) / 2;
-  if (element.alignment() == HorizontalAlignment::right) x += frame_.width - size.width;
+  if (element->alignment() == HorizontalAlignment::centre) x += (frame_.width - size.width) / 2;
+  if (element->alignment() == HorizontalAlignment::right) x += frame_.width - size.width;
   const double y = top_ - space_before - size.height;
-  element.draw_on(*canvas_, x, y);
+  element->draw_on(*canvas_, x, y);
   // An element that overflowed leaves the frame full.
-  top_ = std::max(frame_.bottom, y - element.space_after());
+  top_ = std::max(frame_.bottom, y - element->space_after());
   frame_is_empty_ = false;
+  placements_.push_back({page_count_, element.get(), x, y});
+  drawn_.push_back(std::move(element));
 }
 
 }  // namespace pdf

@@ -8,6 +8,8 @@
 // is placed on them, so a page break on an untouched page, or at the end, makes no blank page.
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 #include "platform/pdf/canvas.h"
 #include "platform/pdf/flowable.h"
@@ -29,14 +31,25 @@ class PageFlow {
 
   PageFlow(FrameBox frame, PageStarter start_page);
 
+  // Where an element was drawn: its page (from 1) and the lower-left corner it was drawn at.
+  struct Placement {
+    int page = 0;
+    Flowable* element = nullptr;
+    double x = 0.0;
+    double y = 0.0;
+  };
+
   void place_all(FlowableList content);
   int page_count() const { return page_count_; }
+  // Every element drawn, in drawing order; the flow keeps them, so they can be drawn again on
+  // another document's pages.
+  const std::vector<Placement>& placements() const { return placements_; }
 
  private:
   void place(std::unique_ptr<Flowable> element, FlowableList& pending);
   void begin_page();
   void end_page() { canvas_ = nullptr; }
-  void draw(Flowable& element, Size size, double space_before);
+  void draw(std::unique_ptr<Flowable> element, Size size, double space_before);
   double room() const { return top_ - frame_.bottom; }
 
   FrameBox frame_;
@@ -45,6 +58,8 @@ class PageFlow {
   double top_ = 0.0;          // where the next element's top (before its space) may go
   bool frame_is_empty_ = true;
   int page_count_ = 0;
+  FlowableList drawn_;
+  std::vector<Placement> placements_;
 };
 
 }  // namespace pdf

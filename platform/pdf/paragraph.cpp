@@ -35,6 +35,14 @@ Paragraph::Paragraph(std::shared_ptr<const Tokens> tokens, std::size_t begin, st
 
 const std::vector<ParagraphLine>& Paragraph::lines_for(double width) {
   if (width != width_) {
+    // The parts of a broken word stay apart at any later width; this paragraph's words are all
+    // it owns, so the other parts of a split keep theirs.
+    if (has_word_wider_than(*tokens_, begin_, end_, width)) {
+      tokens_ = std::make_shared<const Tokens>(
+          break_long_words(*tokens_, begin_, end_, width, style_.font_size));
+      begin_ = 0;
+      end_ = tokens_->size();
+    }
     lines_ = break_lines(*tokens_, begin_, end_, width, style_.font_size);
     width_ = width;
   }
@@ -88,7 +96,7 @@ void Paragraph::draw_line(const ParagraphLine& line, double baseline) {
   auto flush = [&] {
     if (run.empty()) return;
     canvas.set_font(run_font, style_.font_size);
-    canvas.draw_encoded_string(x, baseline, run);
+    canvas.draw_string(x, baseline, run);
     x += run_width;
     run.clear();
     run_width = 0.0;

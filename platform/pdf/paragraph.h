@@ -1,6 +1,7 @@
 #pragma once
 // A paragraph of text in a named style with inline mark-up (see paragraph_markup.h), wrapped at
-// white space to the width it is given. Lines are `leading` apart; the first baseline sits one
+// white space to the width it is given; a word wider than that is broken inside
+// (paragraph_lines.h). Lines are `leading` apart; the first baseline sits one
 // font size below the top. A paragraph splits across pages between lines.
 
 #include <memory>

@@ -1,7 +1,7 @@
 #include "platform/pdf/paragraph_lines.h"
 
-#include "platform/pdf/cp1252.h"
 #include "platform/pdf/text_metrics.h"
+#include "platform/text/utf8.h"
 
 namespace pdf {
 namespace {
@@ -53,8 +53,8 @@ class WordCollector {
  private:
   void end_piece() {
     if (piece_.empty()) return;
-    WordPiece piece{piece_font_, utf8_to_cp1252(piece_)};
-    piece.width = encoded_width(piece.text, piece.font, font_size_);
+    WordPiece piece{piece_font_, piece_};
+    piece.width = string_width(piece.text, piece.font, font_size_);
     ParagraphToken& word = tokens_.back();
     word.width += piece.width;
     word.pieces.push_back(std::move(piece));
@@ -74,6 +74,32 @@ class WordCollector {
   bool space_pending_ = false;
 };
 
+// Cuts one word into parts no wider than `max_width`, character by character, and appends them.
+void cut_word(const ParagraphToken& word, double max_width, double font_size,
+              std::vector<ParagraphToken>& parts) {
+  ParagraphToken part{false, word.after_space};
+  for (const WordPiece& piece : word.pieces) {
+    std::size_t at = 0;
+    while (at < piece.text.size()) {
+      const std::size_t length = text::decode_utf8_at(piece.text, at).length;
+      const std::string_view character = std::string_view(piece.text).substr(at, length);
+      at += length;
+      const double width = string_width(character, piece.font, font_size);
+      if (!part.pieces.empty() && part.width + width > max_width + kWidthTolerance) {
+        parts.push_back(std::move(part));
+        part = ParagraphToken{};
+      }
+      if (part.pieces.empty() || part.pieces.back().font != piece.font) {
+        part.pieces.push_back({piece.font});
+      }
+      part.pieces.back().text += character;
+      part.pieces.back().width += width;
+      part.width += width;
+    }
+  }
+  if (!part.pieces.empty()) parts.push_back(std::move(part));
+}
+
 }  // namespace
 
 std::vector<ParagraphToken> split_into_words(const std::vector<MarkupRun>& runs,
@@ -89,8 +115,31 @@ std::vector<ParagraphToken> split_into_words(const std::vector<MarkupRun>& runs,
   return collector.finish();
 }
 
+bool has_word_wider_than(const std::vector<ParagraphToken>& tokens, std::size_t begin,
+                         std::size_t end, double max_width) {
+  for (std::size_t index = begin; index < end; ++index) {
+    if (tokens[index].width > max_width + kWidthTolerance) return true;
+  }
+  return false;
+}
+
+std::vector<ParagraphToken> break_long_words(const std::vector<ParagraphToken>& tokens,
+                                             std::size_t begin, std::size_t end, double max_width,
+                                             double font_size) {
+  std::vector<ParagraphToken> broken;
+  for (std::size_t index = begin; index < end; ++index) {
+    const ParagraphToken& token = tokens[index];
+    if (token.line_break || token.width <= max_width + kWidthTolerance) {
+      broken.push_back(token);
+    } else {
+      cut_word(token, max_width, font_size, broken);
+    }
+  }
+  return broken;
+}
+
 double gap_width(const ParagraphToken& previous, double font_size) {
-  return encoded_width(" ", previous.pieces.back().font, font_size);
+  return string_width(" ", previous.pieces.back().font, font_size);
 }
 
 std::vector<ParagraphLine> break_lines(const std::vector<ParagraphToken>& tokens, std::size_t begin,
@@ -124,6 +173,25 @@ std::vector<ParagraphLine> break_lines(const std::vector<ParagraphToken>& tokens
     line.end = index + 1;
   }
   if (line_has_words) lines.push_back(line);
+  return lines;
+}
+
+std::vector<std::string> wrap_text(std::string_view text, double width_limit, StandardFont font,
+                                   double font_size) {
+  std::vector<ParagraphToken> tokens =
+      split_into_words({MarkupRun{false, std::string(text)}}, font, font_size);
+  if (has_word_wider_than(tokens, 0, tokens.size(), width_limit)) {
+    tokens = break_long_words(tokens, 0, tokens.size(), width_limit, font_size);
+  }
+  std::vector<std::string> lines;
+  for (const ParagraphLine& line : break_lines(tokens, 0, tokens.size(), width_limit, font_size)) {
+    std::string joined;
+    for (std::size_t index = line.begin; index < line.end; ++index) {
+      if (index > line.begin && tokens[index].after_space) joined += ' ';
+      for (const WordPiece& piece : tokens[index].pieces) joined += piece.text;
+    }
+    lines.push_back(std::move(joined));
+  }
   return lines;
 }
 

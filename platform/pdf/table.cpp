@@ -25,7 +25,7 @@ struct ColumnBox {
 
 void draw_text_cell(Canvas& canvas, const std::string& text, const CellStyle& style,
                     ColumnBox column, RowBox row) {
-  const std::vector<std::string_view> lines = cell_lines(text);
+  const std::vector<std::string> lines = cell_lines(text, style, column.width);
   const double block = lines.size() * style.leading;
   double baseline = 0.0;
   switch (style.vertical_alignment) {
@@ -42,7 +42,7 @@ void draw_text_cell(Canvas& canvas, const std::string& text, const CellStyle& st
   }
   canvas.set_fill_color(style.text_color);
   canvas.set_font(style.font, style.font_size);
-  for (const std::string_view line : lines) {
+  for (const std::string& line : lines) {
     switch (style.horizontal_alignment) {
       case HorizontalAlignment::left:
         canvas.draw_string(column.left + style.left_padding, baseline, line);
@@ -107,6 +107,22 @@ void draw_backgrounds(Canvas& canvas, TableGrid& grid, std::size_t begin,
       canvas.set_fill_color(*style.background);
       canvas.fill_rect(grid.column_lefts[column], rows[index].bottom, grid.column_widths[column],
                        rows[index].height);
+    }
+  }
+}
+
+void draw_inner_borders(Canvas& canvas, TableGrid& grid, std::size_t begin,
+                        const std::vector<RowBox>& rows) {
+  for (std::size_t index = 0; index < rows.size(); ++index) {
+    for (std::size_t column = 0; column < grid.columns(); ++column) {
+      const std::optional<InnerBorderCommand>& border =
+          grid.style(column, begin + index).inner_border;
+      if (!border) continue;
+      canvas.set_stroke_color(border->color);
+      canvas.set_line_width(border->width);
+      canvas.stroke_rect(
+          grid.column_lefts[column] + border->inset, rows[index].bottom + border->inset,
+          grid.column_widths[column] - 2 * border->inset, rows[index].height - 2 * border->inset);
     }
   }
 }
@@ -211,6 +227,7 @@ void Table::draw() {
   Canvas& canvas = this->canvas();
   const std::vector<RowBox> rows = row_boxes(*grid_, begin_, end_);
   draw_backgrounds(canvas, *grid_, begin_, rows);
+  draw_inner_borders(canvas, *grid_, begin_, rows);
   draw_contents(canvas, *grid_, begin_, rows);
   draw_lines(canvas, *grid_, begin_, rows);
 }

@@ -1,10 +1,10 @@
 #pragma once
-// A table of fixed column widths whose cells hold plain text (lines split at '\n', never
-// wrapped) or a paragraph (wrapped to the cell). Rows are as tall as their tallest cell plus
-// padding. Cells default to Helvetica 10 on 12 pt leading in black, padding 6 left and right and
-// 3 top and bottom, aligned bottom-left; style commands change ranges of cells (table_style.h).
-// The table splits across pages between rows, without repeating any row; it sits centred in
-// the frame unless told otherwise.
+// A table of fixed column widths whose cells hold plain text (lines split at '\n', and wrapped
+// where they do not fit the cell) or a paragraph (wrapped to the cell). Rows are as tall as their
+// tallest cell plus padding. Cells default to Helvetica 10 on 12 pt leading in black, padding 6
+// left and right and 3 top and bottom, aligned bottom-left; style commands change ranges of cells
+// (table_style.h). The table splits across pages between rows, without repeating any row; it sits
+// centred in the frame unless told otherwise.
 
 #include <memory>
 #include <string>

@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <limits>
 
+#include "platform/pdf/paragraph_lines.h"
 #include "platform/pdf/pdf_error.h"
 #include "platform/pdf/text_metrics.h"
 
 namespace pdf {
 namespace {
 
+// Room for rounding, so a text exactly as wide as its cell stays on one line.
+constexpr double kWidthTolerance = 1e-6;
 // Room a paragraph cell is offered downwards: rows grow to fit their content.
 constexpr double kUnboundedHeight = std::numeric_limits<double>::max();
 
@@ -49,6 +52,8 @@ void apply_to_cell(CellStyle& cell, const TableSetting& setting) {
     cell.vertical_alignment = vertical->alignment;
   } else if (const auto* horizontal = std::get_if<HorizontalAlignmentCommand>(&setting)) {
     cell.horizontal_alignment = horizontal->alignment;
+  } else if (const auto* border = std::get_if<InnerBorderCommand>(&setting)) {
+    cell.inner_border = *border;
   } else if (const auto* padding = std::get_if<PaddingCommand>(&setting)) {
     switch (padding->side) {
       case CellSide::left:
@@ -73,17 +78,26 @@ double content_height(TableCell& cell, const CellStyle& style, double column_wid
     const double width = column_width - style.left_padding - style.right_padding;
     return (*paragraph)->wrap(width, kUnboundedHeight).height;
   }
-  return cell_lines(std::get<std::string>(cell)).size() * style.leading;
+  return cell_lines(std::get<std::string>(cell), style, column_width).size() * style.leading;
 }
 
 }  // namespace
 
-std::vector<std::string_view> cell_lines(const std::string& text) {
-  std::vector<std::string_view> lines;
+std::vector<std::string> cell_lines(const std::string& text, const CellStyle& style,
+                                    double column_width) {
+  const double room = column_width - style.left_padding - style.right_padding;
+  std::vector<std::string> lines;
   std::string_view rest = text;
   while (true) {
     const std::size_t end = rest.find('\n');
-    lines.push_back(rest.substr(0, end));
+    const std::string_view line = rest.substr(0, end);
+    if (string_width(line, style.font, style.font_size) <= room + kWidthTolerance) {
+      lines.emplace_back(line);
+    } else {
+      std::vector<std::string> wrapped = wrap_text(line, room, style.font, style.font_size);
+      if (wrapped.empty()) wrapped.emplace_back();
+      for (std::string& part : wrapped) lines.push_back(std::move(part));
+    }
     if (end == std::string_view::npos) return lines;
     rest.remove_prefix(end + 1);
   }

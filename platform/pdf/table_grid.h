@@ -21,6 +21,7 @@ struct CellStyle {
   double right_padding = 6.0;
   double top_padding = 3.0;
   double bottom_padding = 3.0;
+  std::optional<InnerBorderCommand> inner_border;
 };
 
 struct LineStyle {
@@ -60,7 +61,9 @@ struct TableGrid {
   std::vector<double> row_heights;  // empty until measured
 };
 
-// The lines of a text cell.
-std::vector<std::string_view> cell_lines(const std::string& text);
+// The lines of a text cell in a column of `column_width`: split at line feeds, and each line
+// that does not fit between the paddings wrapped to fit.
+std::vector<std::string> cell_lines(const std::string& text, const CellStyle& style,
+                                    double column_width);
 
 }  // namespace pdf

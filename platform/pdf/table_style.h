@@ -50,10 +50,17 @@ struct PaddingCommand {
   CellSide side = CellSide::left;
   double padding = 0.0;
 };
+// A rectangle stroked inside each cell of the range, `inset` in from its edges, over the
+// background and under the contents.
+struct InnerBorderCommand {
+  double inset = 0.0;
+  double width = 1.0;
+  Color color;
+};
 
-using TableSetting =
-    std::variant<FontCommand, FontSizeCommand, LeadingCommand, BackgroundCommand, TextColorCommand,
-                 GridCommand, VerticalAlignmentCommand, HorizontalAlignmentCommand, PaddingCommand>;
+using TableSetting = std::variant<FontCommand, FontSizeCommand, LeadingCommand, BackgroundCommand,
+                                  TextColorCommand, GridCommand, VerticalAlignmentCommand,
+                                  HorizontalAlignmentCommand, PaddingCommand, InnerBorderCommand>;
 
 struct TableStyleCommand {
   CellIndex from;
@@ -93,6 +100,10 @@ class TableStyle {
   }
   TableStyle& padding(CellIndex from, CellIndex to, CellSide side, double padding) {
     return add(from, to, PaddingCommand{side, padding});
+  }
+
+  TableStyle& inner_border(CellIndex from, CellIndex to, double inset, double width, Color color) {
+    return add(from, to, InnerBorderCommand{inset, width, color});
   }
 
   const std::vector<TableStyleCommand>& commands() const { return commands_; }

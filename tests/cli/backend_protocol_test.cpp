@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -293,7 +292,14 @@ TEST(BackendHelp, PrintsUsageDescriptionAndEveryOptionToStandardOutput) {
     EXPECT_EQ(run.exit_status, 0);
     EXPECT_EQ(run.standard_error, "");
     // Help texts are wrapped to the line width; compare with every run of white space as one blank.
-    const std::string out = std::regex_replace(run.standard_output, std::regex("\\s+"), " ");
+    std::string out;
+    for (const char c : run.standard_output) {
+      const bool blank = c == ' ' || c == '\n' || c == '\t';
+      if (!blank)
+        out += c;
+      else if (out.empty() || out.back() != ' ')
+        out += ' ';
+    }
     EXPECT_TRUE(out.starts_with("usage: stitchworks [-h] --action ACTION")) << out;
     EXPECT_NE(out.find("PDF spec sheets"), std::string::npos);
     for (const char* help_text :

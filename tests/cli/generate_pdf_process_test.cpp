@@ -82,7 +82,9 @@ TEST_F(GeneratePdfProcess, CombinedRunOverRealDesigns) {
     EXPECT_NE(at, std::string::npos) << name;
     if (at != std::string::npos) previous = at;
   }
-  EXPECT_EQ(text.find("absent.pes"), std::string::npos);
+  EXPECT_EQ(text.find("File: absent.pes"), std::string::npos);
+  EXPECT_NE(text.find("Left out, as they could not be read: absent.pes", previous),
+            std::string::npos);
   EXPECT_NE(run.standard_error.find("absent.pes"), std::string::npos) << run.standard_error;
 }
 

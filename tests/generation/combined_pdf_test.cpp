@@ -171,7 +171,7 @@ TEST(CombinedPdf, OneDesignAndSummaryOffGiveNoSummaryPage) {
   }
 }
 
-TEST(CombinedPdf, AnUnreadableDesignStillGetsItsPageAndTheSummaryRow) {
+TEST(CombinedPdf, AnUnreadableDesignIsNamedUnderTheSummaryOnly) {
   SpecSheetRun run;
   auto files = run.designs({"first"});
   files.push_back(run.path("absent.dst"));
@@ -181,7 +181,8 @@ TEST(CombinedPdf, AnUnreadableDesignStillGetsItsPageAndTheSummaryRow) {
   const std::string text = pdf_text(output);
   EXPECT_TRUE(contains(text, "Run Sheet Summary"));
   EXPECT_TRUE(contains(text, "first.dst"));
-  EXPECT_FALSE(contains(text, "absent.dst"));
+  EXPECT_FALSE(contains(text, "File: absent.dst"));
+  EXPECT_TRUE(contains(text, "Left out, as they could not be read: absent.dst")) << text;
   EXPECT_TRUE(qpdf_check(output));
 }
 

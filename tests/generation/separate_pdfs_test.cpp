@@ -57,13 +57,17 @@ TEST(SeparatePdfs, APatternWithoutTheNameNumbersOrReplaces) {
   }
 }
 
-TEST(SeparatePdfs, AnUnreadableDesignStillGetsItsDocument) {
+TEST(SeparatePdfs, AnUnreadableDesignGetsAPageSayingWhy) {
   SpecSheetRun run;
   const std::string out = run.path("out");
   fs::create_directory(out);
   PDFGenerator generator;
   ASSERT_TRUE(run.generate(generator, {run.path("absent.pes")}, out, true)) << run.standard_error;
   EXPECT_TRUE(qpdf_check(out + "/absent_spec.pdf"));
+  EXPECT_EQ(pdf::testing::page_count(out + "/absent_spec.pdf"), 1);
+  const std::string text = pdf_text(out + "/absent_spec.pdf");
+  EXPECT_TRUE(contains(text, "File: absent.pes")) << text;
+  EXPECT_TRUE(contains(text, "This design could not be read: file not found")) << text;
 }
 
 TEST(SeparatePdfs, EmptyListWritesNothingAndSucceeds) {

@@ -119,6 +119,21 @@ TEST(DesignSection, DesignWithoutColoursAndAServedEmptyPreview) {
   EXPECT_TRUE(pdf::testing::pdf_images(pdf).empty());
 }
 
+TEST(ColorChart, ThreadNamesInOtherScriptsShowAsTheyAre) {
+  SpecSheetFixture fixture;
+  const std::string design = fixture.design("threads.pes", block_design({0xCC0000, 0x1030A0}, 12));
+  PDFGenerator generator;
+  generator._set_page_geometry();
+  auto details = generator._get_embroidery_details(design);
+  ASSERT_TRUE(details.has_value());
+  details->colors[0].name = "\u039A\u03CC\u03BA\u03BA\u03B9\u03BD\u03BF";  // Κόκκινο
+  details->colors[1].name = "\u0421\u0438\u043D\u0438\u0439 \u85CD";       // Синий 藍
+  const auto pdf = fixture.build(generator, generator._build_design_section(design, *details));
+  const std::string chart = page_text(placed_words(pdf), 2);
+  EXPECT_TRUE(contains(chart, "\u039A\u03CC\u03BA\u03BA\u03B9\u03BD\u03BF")) << chart;
+  EXPECT_TRUE(contains(chart, "\u0421\u0438\u043D\u0438\u0439 \u85CD")) << chart;
+}
+
 TEST(ColorChart, GroupsBySameHexSortedByStitchesKeepingFirstAppearance) {
   std::vector<analysis::ColorEntry> colors = {
       {"Red", "#ff0000", 300, 1, "", "Brand A"},

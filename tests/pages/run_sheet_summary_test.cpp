@@ -45,7 +45,7 @@ TEST(RunSheetSummary, OneRowPerDesignInOrder) {
   EXPECT_EQ(pdf::testing::find_word(words, "Thread").text, "Thread");
 }
 
-TEST(RunSheetSummary, SummaryOnlyContentLeavesUnreadableDesignsOut) {
+TEST(RunSheetSummary, SummaryOnlyContentNamesUnreadableDesignsUnderTheTable) {
   SpecSheetFixture fixture;
   const std::string readable = fixture.design("good.pes", block_design({0xCC0000}, 10));
   const std::string broken = fixture.scratch().write_file("broken.pes", "nothing").string();
@@ -59,7 +59,10 @@ TEST(RunSheetSummary, SummaryOnlyContentLeavesUnreadableDesignsOut) {
   EXPECT_TRUE(none.empty());
   const std::string text = page_text(placed_words(fixture.build(generator, std::move(one_row))), 1);
   EXPECT_TRUE(contains(text, "Run Time good.pes PES")) << text;
-  EXPECT_FALSE(contains(text, "broken")) << text;
+  EXPECT_TRUE(contains(text,
+                       "configured machine speed. Left out, as they could not be read: "
+                       "broken.pes, gone.pes"))
+      << text;
 }
 
 }  // namespace

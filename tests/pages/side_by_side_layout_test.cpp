@@ -4,7 +4,6 @@
 
 #include <cmath>
 
-#include "pages/word_wrap.h"
 #include "platform/pdf/paragraph.h"
 #include "platform/pdf/text_metrics.h"
 #include "tests/pages/spec_sheet_fixture.h"
@@ -33,18 +32,6 @@ std::string three_line_value(double column) {
   std::string word = "W";
   while (pdf::string_width(word, pdf::StandardFont::helvetica, 9) < 0.55 * column) word += "W";
   return word + " " + word + " " + word;
-}
-
-TEST(WordWrap, GreedyWholeWords) {
-  const auto wrap = [](std::string_view text, double limit) {
-    return pages::wrap_words(text, limit, pdf::StandardFont::helvetica, 10);
-  };
-  const double two_words = pdf::string_width("aaa bbb", pdf::StandardFont::helvetica, 10);
-  EXPECT_EQ(wrap("  aaa   bbb ccc ", two_words), (std::vector<std::string>{"aaa bbb", "ccc"}));
-  EXPECT_EQ(wrap("aaa bbb", two_words), std::vector<std::string>{"aaa bbb"});  // exactly as wide
-  EXPECT_EQ(wrap("averyveryverylongword x", 5),
-            (std::vector<std::string>{"averyveryverylongword", "x"}));
-  EXPECT_TRUE(wrap(" \t ", 100).empty());
 }
 
 TEST(SideBySideLayout, HalvesAndHeightFromTheLines) {

@@ -18,13 +18,16 @@ TEST(PreviewGeometry, SizesCanvasMarginsAndFinalImage) {
   const Case cases[] = {
       {"landscape 100 x 50 mm", 288, 1000, 500, 1536, 768, 92, 46, 720, 360, 1},
       {"portrait 100 x 50 mm", 230.4, 1000, 500, 1228, 614, 73, 36, 576, 288, 1},
-      {"narrow target: both sides at least 400", 20, 1000, 500, 800, 400, 48, 24, 50, 25, 1},
-      // 80000 x 400 unbounded: 32 M pixels brought down to the 8 M-pixel bound.
-      {"100 x 0.5 mm", 288, 1000, 5, 40960, 204, 2457, 12, 720, 3, 0.512},
-      // 1536 x 15360 unbounded; the final height is capped at 1800.
-      {"10 x 100 mm", 288, 100, 1000, 915, 9158, 54, 549, 180, 1800, 0.596285},
-      // 1536 x 1536000 unbounded: the side bound decides.
-      {"0.1 x 100 mm", 288, 1, 1000, 65, 65536, 3, 3932, 1, 1800, 0.0426667},
+      // The canvas is the final image at 384 pixels per 180 on each axis, however narrow.
+      {"narrow target", 20, 1000, 500, 106, 53, 6, 3, 50, 25, 1},
+      {"100 x 0.5 mm", 288, 1000, 5, 1536, 7, 92, 0, 720, 3, 1},
+      // The final height is capped at 1800 (720 x 7200 uncapped); the canvas shrinks with it.
+      {"10 x 100 mm", 288, 100, 1000, 384, 3840, 23, 230, 180, 1800, 1},
+      {"15 x 252 mm", 288, 150, 2520, 228, 3839, 13, 230, 107, 1800, 1},
+      {"0.1 x 100 mm", 288, 1, 1000, 3, 3840, 0, 230, 1, 1800, 1},
+      {"349 x 0.3 mm", 288, 3490, 3, 1536, 1, 92, 0, 720, 1, 1},
+      // Only a target much wider than the layouts' reaches the canvas bound: 3840 x 3840.
+      {"100 x 100 mm at 720 pt", 720, 1000, 1000, 2896, 2896, 173, 173, 1800, 1800, 0.754247},
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.name);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/pdf/paragraph_lines.h"
 #include "platform/pdf/paragraph_markup.h"
 #include "platform/pdf/pdf_error.h"
 #include "platform/pdf/text_metrics.h"
@@ -181,16 +182,40 @@ TEST_F(ParagraphLayoutTest, MarkupFontsBreaksAlignmentAndColour) {
   EXPECT_TRUE(red_text) << "the centred style's colour";
 }
 
-TEST_F(ParagraphLayoutTest, AWordWiderThanTheLineStandsAloneUnbroken) {
-  const std::string long_word(38, 'W');  // 359 pt: wider than the 348 pt frame, within the page
-  const auto path = build(flowables(
-      std::make_unique<Paragraph>("short " + long_word + " tail", *styles_.get("Normal"))));
+TEST(WrapText, GreedyAtWhiteSpaceAndInsideWordsWiderThanTheLine) {
+  const auto wrap = [](std::string_view text, double limit) {
+    return wrap_text(text, limit, StandardFont::helvetica, 10);
+  };
+  const double two_words = string_width("aaa bbb", StandardFont::helvetica, 10);
+  EXPECT_EQ(wrap("  aaa   bbb ccc ", two_words), (std::vector<std::string>{"aaa bbb", "ccc"}));
+  EXPECT_EQ(wrap("aaa bbb", two_words), std::vector<std::string>{"aaa bbb"});  // exactly as wide
+  EXPECT_TRUE(wrap(" \t ", 100).empty());
+  // The long word starts a line of its own, fills each line it needs, and what follows its last
+  // part joins that part's line.
+  const double four_letters = string_width("abcd", StandardFont::helvetica, 10);
+  EXPECT_EQ(wrap("x abcdefghij y", four_letters),
+            (std::vector<std::string>{"x", "abcd", "efghi", "j y"}));  // efghi is as wide as abcd
+  // However narrow the line, each part holds a character; UTF-8 is cut between characters.
+  EXPECT_EQ(wrap("a\u00e9b", 1), (std::vector<std::string>{"a", "\u00e9", "b"}));
+}
+
+TEST_F(ParagraphLayoutTest, AWordWiderThanTheLineBreaksInsideIt) {
+  const std::string long_word(38, 'W');  // 359 pt: wider than the 348 pt frame
+  const auto path = build(flowables(std::make_unique<Paragraph>(
+      "short " + long_word + " tail <b>Bold:</b>" + long_word, *styles_.get("Normal"))));
+  const double frame_width = 400 - 40 - 2 * kFramePadding;
   const auto words = placed_words(path);
-  ASSERT_EQ(words.size(), 3u);
-  EXPECT_EQ(words[1].text, long_word);
-  EXPECT_NEAR(words[1].left, kLeft, 0.02);
-  EXPECT_NEAR(words[0].top - words[1].top, 12, 0.05);
-  EXPECT_NEAR(words[1].top - words[2].top, 12, 0.05);
+  std::vector<std::string> texts;
+  for (const auto& word : words) {
+    texts.push_back(word.text);
+    EXPECT_GE(word.left, kLeft - 0.02) << word.text;
+    EXPECT_LE(word.right, kLeft + frame_width + 0.02) << word.text;
+  }
+  // 36 W fill a line; the bold part of the second word comes first on its line.
+  const std::string full_line(36, 'W');
+  EXPECT_EQ(texts, (std::vector<std::string>{"short", full_line, "WW", "tail",
+                                             "Bold:" + std::string(34, 'W'), "WWWW"}));
+  EXPECT_NEAR(find_word(words, "short").top - find_word(words, full_line).top, 12, 0.05);
 }
 
 TEST_F(ParagraphLayoutTest, SplitsBetweenLinesAcrossPages) {

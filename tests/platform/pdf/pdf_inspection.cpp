@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -137,6 +138,27 @@ bool qpdf_check(const std::filesystem::path& pdf) {
 
 std::string pdf_text(const std::filesystem::path& pdf) {
   return run_command("pdftotext -layout " + quoted(pdf) + " - 2>/dev/null").output;
+}
+
+std::vector<raster::testing::DecodedPng> page_images(const std::filesystem::path& pdf, int page) {
+  const std::filesystem::path folder = pdf.string() + "-images";
+  std::filesystem::create_directories(folder);
+  const std::string page_text = std::to_string(page);
+  const CommandResult result =
+      run_command("pdfimages -png -f " + page_text + " -l " + page_text + " " + quoted(pdf) + " " +
+                  quoted(folder / "image") + " 2>/dev/null");
+  EXPECT_EQ(result.exit_status, 0) << "pdfimages failed on " << pdf;
+  std::vector<std::filesystem::path> files;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) files.push_back(entry);
+  std::sort(files.begin(), files.end());  // image-000.png, image-001.png, ...
+  std::vector<raster::testing::DecodedPng> images;
+  for (const std::filesystem::path& file : files) {
+    std::ifstream in(file, std::ios::binary);
+    images.push_back(raster::testing::decode_png(
+        {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()}));
+  }
+  std::filesystem::remove_all(folder);
+  return images;
 }
 
 raster::testing::DecodedPng render_page(const std::filesystem::path& pdf, int page, int dpi) {

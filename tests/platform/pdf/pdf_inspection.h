@@ -59,6 +59,8 @@ int page_count(const std::filesystem::path& pdf);
 bool qpdf_check(const std::filesystem::path& pdf);
 // pdftotext of the whole file, laid out.
 std::string pdf_text(const std::filesystem::path& pdf);
+// The images placed on one page, as pdfimages extracts and decodes them, in drawing order.
+std::vector<raster::testing::DecodedPng> page_images(const std::filesystem::path& pdf, int page);
 // Renders one page with pdftoppm at `dpi` and decodes it.
 raster::testing::DecodedPng render_page(const std::filesystem::path& pdf, int page, int dpi);
 

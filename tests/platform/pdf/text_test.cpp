@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/pdf/color.h"
 #include "platform/pdf/cp1252.h"
+#include "platform/pdf/fallback_font.h"
 #include "platform/pdf/pdf_error.h"
 #include "platform/pdf/standard_font.h"
 #include "platform/pdf/text_metrics.h"
@@ -70,6 +72,33 @@ TEST(TextMetrics, MeasuresWithTheAdobeWidths) {
   }
   EXPECT_DOUBLE_EQ(string_width("Hello", "Helvetica-Bold", 12.0), 2445 * 12.0 / 1000);
   EXPECT_THROW(string_width("Hello", "Times-Roman", 12.0), PdfError);
+}
+
+// Characters CP1252 lacks are measured in the fallback font, whose CJK glyphs are a full em wide;
+// what no font holds stays with the standard font, as '?'.
+TEST(TextMetrics, CharactersTheStandardFontsLackGoToTheFallbackFont) {
+  ASSERT_NE(FallbackFont::instance(), nullptr) << "fonts-wqy-microhei is not installed";
+  const std::string cherry = "\xE6\xA1\x9C";     // U+685C, CJK
+  const std::string zhe = "\xD0\x96";            // U+0416, Cyrillic
+  const std::string emoji = "\xF0\x9F\x98\x80";  // U+1F600, beyond what libharu can draw
+  const std::string mixed = "ab" + cherry + cherry + " " + zhe + emoji + "\xC3\xA9";
+  const std::vector<TextRun> runs = text_runs(mixed);
+  ASSERT_EQ(runs.size(), 5u);
+  EXPECT_EQ(runs[0].text, "ab");
+  EXPECT_FALSE(runs[0].fallback);
+  EXPECT_EQ(runs[1].text, cherry + cherry);
+  EXPECT_TRUE(runs[1].fallback);
+  EXPECT_EQ(runs[2].text, " ");
+  EXPECT_EQ(runs[3].text, zhe);
+  EXPECT_TRUE(runs[3].fallback);
+  EXPECT_EQ(runs[4].text, emoji + "\xC3\xA9");
+  EXPECT_FALSE(runs[4].fallback);
+  EXPECT_EQ(text_runs("plain text").size(), 1u);
+
+  EXPECT_DOUBLE_EQ(string_width(cherry + cherry, StandardFont::helvetica, 10.0), 20.0);
+  EXPECT_DOUBLE_EQ(string_width("a" + cherry, StandardFont::helvetica_bold, 10.0), 5.56 + 10.0);
+  EXPECT_DOUBLE_EQ(string_width(zhe, StandardFont::helvetica, 10.0),
+                   FallbackFont::instance()->advance(0x416) / 100.0);
 }
 
 TEST(StandardFont, NamesAndStyleCombinations) {
