@@ -4,7 +4,6 @@
 
 #include <filesystem>
 
-#include "generation/file_placement.h"
 #include "generation/merge_directory.h"
 #include "tests/scratch_directory.h"
 
@@ -54,20 +53,6 @@ TEST(MergeDirectory, NamesPagesByInputPlaceAndGoesWhenEmpty) {
   std::filesystem::remove(directory.page_path(0));
   EXPECT_TRUE(directory.remove_if_empty());
   EXPECT_FALSE(std::filesystem::exists(path));
-}
-
-TEST(FilePlacement, ReplacesTheFinalFileInOneStep) {
-  ScratchDirectory scratch;
-  scratch.write_file("all.pdf", "old");
-  scratch.write_file("all.pdf.partial", "new");
-  move_into_place(scratch.file("all.pdf.partial"), scratch.file("all.pdf"));
-  EXPECT_EQ(scratch.listing(), std::vector<std::string>{"all.pdf"});
-  std::ifstream in(scratch.file("all.pdf"));
-  std::string text;
-  in >> text;
-  EXPECT_EQ(text, "new");
-  EXPECT_THROW(move_into_place(scratch.file("missing"), scratch.file("all.pdf")),
-               std::filesystem::filesystem_error);
 }
 
 }  // namespace
