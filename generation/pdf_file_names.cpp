@@ -15,10 +15,6 @@ constexpr char kSeparator = '/';
 
 }  // namespace
 
-std::string generate_unique_pdf_filename(const std::string& path) {
-  return formats::generate_unique_filename(path, path, formats::split_file_name(path).extension);
-}
-
 std::string separate_pdf_name(const std::string& design_path, const std::string& filename_pattern) {
   std::string name = filename_pattern;
   text::replace_all(name, kOriginalNameToken, formats::split_file_name(design_path).stem);

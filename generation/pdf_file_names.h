@@ -1,13 +1,9 @@
 #pragma once
-// Names of the spec-sheet PDFs: one per design from the user's pattern, a free name beside a PDF
-// that must not be overwritten, and the checks that keep every name inside its folder.
+// Names of the spec-sheet PDFs: one per design from the user's pattern, and the checks that keep
+// every name inside its folder. (A free name beside a taken one: choose_pdf_name, pdf_output.h.)
 
 #include <stdexcept>
 #include <string>
-
-// The first of "{stem}{extension}", "{stem} (1){extension}", "{stem} (2){extension}", ... in the
-// path's directory that does not exist at the moment of the check. Reserves nothing.
-std::string generate_unique_pdf_filename(const std::string& path);
 
 // The file name of a design's separate PDF: the pattern with every "{original_name}" replaced by
 // the design's file name without its extension. Nothing else of the pattern is interpreted.

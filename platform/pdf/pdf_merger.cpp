@@ -68,7 +68,13 @@ class CheckedCopy {
     }
     reader_ = ends[0];
     writer_ = ends[1];
-    thread_ = std::thread([this] { copy(); });
+    try {
+      thread_ = std::thread([this] { copy(); });
+    } catch (const std::system_error& error) {
+      ::close(reader_);
+      ::close(writer_);
+      throw PdfError(std::string("cannot write the merged PDF: ") + error.what());
+    }
   }
   ~CheckedCopy() { finish(); }
   CheckedCopy(const CheckedCopy&) = delete;
@@ -97,6 +103,7 @@ class CheckedCopy {
     for (;;) {
       const ::ssize_t count = ::read(reader_, buffer.data(), buffer.size());
       if (count < 0 && errno == EINTR) continue;
+      // Reading a pipe fails only on a mistake in this code (a bad descriptor or buffer).
       if (count < 0) {
         if (error_ == 0) error_ = errno;
         return;

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "generation/merge_directory.h"
+#include "generation/pdf_output.h"
 #include "tests/scratch_directory.h"
 
 namespace {
@@ -35,11 +36,19 @@ TEST(PdfFileNames, SeparatePdfTakesTheDesignStemIntoThePattern) {
 TEST(PdfFileNames, UniqueNameNumbersTheStemBesideTakenFiles) {
   ScratchDirectory scratch;
   const std::string wanted = scratch.file("rose_spec.pdf");
-  EXPECT_EQ(generate_unique_pdf_filename(wanted), wanted);
+  const auto chosen = [&wanted](bool overwrite) {
+    files::StagedFile pdf(wanted, pdf_output_options(overwrite));
+    choose_pdf_name(pdf);
+    return pdf.final_path();
+  };
+  EXPECT_EQ(chosen(false), wanted);
   scratch.write_file("rose_spec.pdf", "x");
-  EXPECT_EQ(generate_unique_pdf_filename(wanted), scratch.file("rose_spec (1).pdf"));
+  EXPECT_EQ(chosen(false), scratch.file("rose_spec (1).pdf"));
   scratch.write_file("rose_spec (1).pdf", "x");
-  EXPECT_EQ(generate_unique_pdf_filename(wanted), scratch.file("rose_spec (2).pdf"));
+  EXPECT_EQ(chosen(false), scratch.file("rose_spec (2).pdf"));
+  EXPECT_EQ(chosen(true), wanted);
+  // Only looked for, not held: nothing new is in the folder.
+  EXPECT_EQ(scratch.listing(), (std::vector<std::string>{"rose_spec (1).pdf", "rose_spec.pdf"}));
 }
 
 // A name made from the pattern stays inside the output folder: a pattern that would leave it, or
