@@ -14,8 +14,11 @@ long long valid_machine_speed(long long speed) {
   return speed < 1 ? 1 : speed;
 }
 
+// A ratio that is no number, negative or beyond what a sheet shows gives way to the default.
 double valid_bobbin_ratio(double ratio) {
-  return std::isnan(ratio) || ratio < 0 ? kDefaultBobbinRatio : ratio;
+  if (!(ratio >= 0 && ratio <= kLargestBobbinRatio)) return kDefaultBobbinRatio;
+  // Negative zero would print as "-0.00" in the label and in every bobbin length.
+  return ratio == 0 ? 0.0 : ratio;
 }
 
 }  // namespace

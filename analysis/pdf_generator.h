@@ -24,6 +24,11 @@
 #include "platform/pdf/image_reader.h"
 #include "platform/pdf/paragraph_style.h"
 
+// The largest bobbin ratio a sheet shows: its label "Bobbin Thread (x100.00):" still fits beside
+// the other labels, and the bobbin length of even a very large design stays a number a reader
+// takes in at a glance. Beyond it, a ratio is no longer an estimate of anything.
+inline constexpr double kLargestBobbinRatio = 100;
+
 // A design path with its details, in the order of the document.
 using DesignEntry = std::pair<std::string, analysis::DesignDetails>;
 
@@ -51,7 +56,7 @@ class PDFGenerator {
   const std::string copyright_message;  // empty: no copyright line
   const std::string logo_path;          // empty: no logo
   const long long machine_speed_spm;    // never below 1
-  const double bobbin_thread_ratio;     // never negative
+  const double bobbin_thread_ratio;     // from 0 to kLargestBobbinRatio, never negative zero
   const bool include_summary_page;
 
   // --- value formatting and hoops -------------------------------------------------------------
@@ -107,7 +112,6 @@ class PDFGenerator {
   pdf::FlowableList _build_unreadable_content(const std::vector<std::string>& files);
   // Builds one document from the content at `path`, with the page header on every page.
   void _build_document(const std::string& path, pdf::FlowableList content) const;
-  std::vector<std::uint8_t> _build_document_bytes(pdf::FlowableList content) const;
 
   // --- run state ----------------------------------------------------------------------------
   pdf::StyleSheet styles;

@@ -10,7 +10,6 @@
 #include "analysis/pdf_generator.h"
 #include "cli/backend_options.h"
 #include "cli/design_list.h"
-#include "platform/failure_chain.h"
 #include "cli/json_writer.h"
 #include "cli/notes_map_reader.h"
 #include "cli/progress_writer.h"
@@ -18,6 +17,7 @@
 #include "cli/result_documents.h"
 #include "cli/target_format_list.h"
 #include "formats/batch_processor.h"
+#include "platform/failure_chain.h"
 #include "platform/files/owned_files.h"
 
 namespace {

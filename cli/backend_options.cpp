@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "analysis/pdf_generator.h"
+
 namespace {
 
 constexpr const char* kDescription =
@@ -43,7 +45,7 @@ OptionParser make_backend_option_parser(const std::string& program_name) {
                      kWholeNumber, false, "700"});
   parser.add_option({"--pdf_bobbin_ratio",
                      "Multiplier applied to top thread usage for bobbin estimation", kRealNumber,
-                     false, "1.0"});
+                     false, "1.0", kLargestBobbinRatio});
   parser.add_option({"--pdf_include_summary", "Include summary page when generating combined PDFs",
                      kText, false, "true"});
   parser.add_option({"--pdf_notes", "JSON mapping of file paths to per-design notes"});

@@ -4,40 +4,71 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <memory>
 #include <nlohmann/json.hpp>
+#include <span>
 
 #include "cli/utf8_text.h"
+#include "platform/files/whole_files.h"
 
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-constexpr std::size_t kReadChunkSize = 1 << 16;
+// Room for millions of paths; a larger file is no list of designs and is read no further.
+constexpr std::size_t kLargestListMegabytes = 64;
+constexpr std::size_t kLargestListBytes = kLargestListMegabytes * 1024 * 1024;
+// The longest UTF-8 sequence: an invalid byte this far from the end of the bytes seen is not a
+// character cut short by where the reading stopped.
+constexpr std::size_t kLongestUtf8Sequence = 4;
 
 std::string quoted(const std::string& path) {
   return "'" + path + "'";
 }
 
+[[noreturn]] void refuse_as_not_utf8(const std::string& path, std::string_view content,
+                                     std::size_t offset) {
+  char byte_text[8];
+  std::snprintf(byte_text, sizeof byte_text, "0x%02x", static_cast<unsigned char>(content[offset]));
+  throw DesignListError("The file list " + quoted(path) + " is not UTF-8 text: invalid byte " +
+                        byte_text + " at offset " + std::to_string(offset));
+}
+
+// Text that is not UTF-8 is refused from its first bytes, before the rest is read.
+void check_first_bytes(const std::string& path, std::span<const std::uint8_t> first_bytes) {
+  const std::string_view text(reinterpret_cast<const char*>(first_bytes.data()),
+                              first_bytes.size());
+  const auto offset = first_invalid_utf8_offset(text);
+  if (offset && *offset + kLongestUtf8Sequence <= text.size()) {
+    refuse_as_not_utf8(path, text, *offset);
+  }
+}
+
 std::string read_whole_file(const std::string& path) {
+  using Reason = files::FileReadError::Reason;
   std::error_code ignored;
   if (std::filesystem::is_directory(path, ignored)) {
     throw DesignListError("The file list " + quoted(path) + " is a directory, not a text file");
   }
-  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
-                                                             std::fclose);
-  if (!file) {
+  try {
+    const std::vector<std::uint8_t> bytes = files::read_regular_file(
+        path, kLargestListBytes, [&path](auto first) { check_first_bytes(path, first); });
+    return std::string(bytes.begin(), bytes.end());
+  } catch (const files::FileReadError& error) {
+    switch (error.reason()) {
+      case Reason::kNotRegular:
+        throw DesignListError("The file list " + quoted(path) + " is not a regular file");
+      case Reason::kTooLarge:
+        throw DesignListError("The file list " + quoted(path) + " is larger than " +
+                              std::to_string(kLargestListMegabytes) + " MB");
+      case Reason::kMissing:
+      case Reason::kUnopenable:
+        break;
+      case Reason::kUnreadable:
+        throw DesignListError("Cannot read the file list " + quoted(path) + ": " +
+                              std::strerror(error.error_number()));
+    }
     throw DesignListError("Cannot open the file list " + quoted(path) + ": " +
-                          std::strerror(errno));
+                          std::strerror(error.error_number()));
   }
-  std::string content;
-  char chunk[kReadChunkSize];
-  std::size_t count = 0;
-  while ((count = std::fread(chunk, 1, sizeof chunk, file.get())) > 0) content.append(chunk, count);
-  if (std::ferror(file.get())) {
-    throw DesignListError("Cannot read the file list " + quoted(path) + ": " +
-                          std::strerror(errno));
-  }
-  return content;
 }
 
 const char* json_type_description(const nlohmann::ordered_json& value) {
@@ -70,11 +101,7 @@ std::vector<std::string> design_list_from_text(std::string_view text) {
 std::vector<std::string> read_design_list_file(const std::string& path) {
   const std::string content = read_whole_file(path);
   if (const auto offset = first_invalid_utf8_offset(content)) {
-    char byte_text[8];
-    std::snprintf(byte_text, sizeof byte_text, "0x%02x",
-                  static_cast<unsigned char>(content[*offset]));
-    throw DesignListError("The file list " + quoted(path) + " is not UTF-8 text: invalid byte " +
-                          byte_text + " at offset " + std::to_string(*offset));
+    refuse_as_not_utf8(path, content, *offset);
   }
   return design_list_from_text(content);
 }

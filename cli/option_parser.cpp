@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <sstream>
 #include <stdexcept>
 
@@ -68,6 +69,13 @@ std::string wrap(const std::vector<std::string>& words, const std::string& first
 
 std::string quoted_value(const std::string& value) {
   return "'" + value + "'";
+}
+
+// A limit as the help shows it: "100", "2.5".
+std::string number_text(double value) {
+  std::ostringstream text;
+  text << value;
+  return text.str();
 }
 
 }  // namespace
@@ -218,8 +226,16 @@ ParseResult OptionParser::parse(const std::vector<std::string>& arguments) const
     if (spec.kind == OptionKind::kWholeNumber && !parse_whole_number(value)) {
       return fail("argument " + spec.name + ": invalid int value: " + quoted_value(value));
     }
-    if (spec.kind == OptionKind::kRealNumber && !parse_real_number(value)) {
-      return fail("argument " + spec.name + ": invalid float value: " + quoted_value(value));
+    if (spec.kind == OptionKind::kRealNumber) {
+      const std::optional<double> number = parse_real_number(value);
+      // Infinity and not-a-number would only ever print as "inf" and "nan" on a page.
+      if (!number || !std::isfinite(*number)) {
+        return fail("argument " + spec.name + ": invalid float value: " + quoted_value(value));
+      }
+      if (spec.largest && *number > *spec.largest) {
+        return fail("argument " + spec.name + ": invalid float value: " + quoted_value(value) +
+                    " (at most " + number_text(*spec.largest) + ")");
+      }
     }
     result.options.values_[spec.name] = value;
     given[static_cast<std::size_t>(token.spec_index)] = true;
@@ -264,6 +280,7 @@ std::string OptionParser::help() const {
   add_entry(std::string(kShortHelpName) + ", " + kLongHelpName, kHelpHelp);
   for (const OptionSpec& spec : specs_) {
     std::string help = spec.help;
+    if (spec.largest) help += " (at most " + number_text(*spec.largest) + ")";
     if (spec.required) help += " (required)";
     if (spec.default_value) {
       const bool is_text = spec.kind == OptionKind::kText;

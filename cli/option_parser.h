@@ -19,6 +19,8 @@ struct OptionSpec {
   OptionKind kind = OptionKind::kText;
   bool required = false;
   std::optional<std::string> default_value;  // in text form, read like a given value
+  // For real numbers: the largest value taken. Infinity and not-a-number are never taken.
+  std::optional<double> largest;
 };
 
 class ParsedOptions {

@@ -4,8 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/failure_chain.h"
 #include "formats/batch_processor.h"
+#include "platform/failure_chain.h"
 
 nlohmann::ordered_json batch_success_document(const BatchResults& results);
 nlohmann::ordered_json batch_failure_document(const FailureDescription& failure);

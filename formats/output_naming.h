@@ -2,11 +2,11 @@
 // How output files are named: the user's naming pattern, free names beside taken ones, and the
 // temporary name a design is written under before it is moved into place.
 
-#include <climits>
-#include <cstddef>
 #include <functional>
 #include <map>
 #include <string>
+
+#include "platform/files/sibling_names.h"
 
 namespace formats {
 
@@ -21,9 +21,14 @@ std::string apply_file_naming_pattern(const std::string& input_path,
 std::string generate_unique_filename(const std::string& base_path, const std::string& filename,
                                      const std::string& extension);
 
-// Whether a file of that name exists, as generate_unique_filename asks it: a dangling symbolic
-// link counts, a name that cannot be examined at all does not.
-bool name_taken(const std::string& path);
+// Numbered and temporary names beside a final name come from the file layer; a name counts as
+// taken as files::name_taken says.
+using files::kLongestPath;
+using files::longest_name_in;
+using files::name_taken;
+using files::numbered_name;
+using files::random_uuid_hex;
+using files::temporary_path_for;
 
 // generate_unique_filename for the many outputs of one run. It remembers, for each directory,
 // stem and extension, the number where its last search stopped, and starts the next search
@@ -44,30 +49,5 @@ class UniqueNameFinder {
   TakenTest taken_;
   std::map<std::string, long> resume_at_;  // by directory, stem and extension
 };
-
-// "{stem} ({n}){extension}", or "{stem}{extension}" for n = 0, in `directory`.
-std::string numbered_name(const std::string& directory, const std::string& stem,
-                          const std::string& extension, long n);
-
-// 32 lower-case hexadecimal digits of a random version 4 UUID.
-std::string random_uuid_hex();
-
-// The most bytes a name in `directory` may hold (its NAME_MAX; 255 when it cannot tell).
-std::size_t longest_name_in(const std::string& directory);
-
-// The most bytes a path may hold (PATH_MAX counts the terminating NUL).
-inline constexpr std::size_t kLongestPath = PATH_MAX - 1;
-
-// `final_path` followed by ".tmp-{process id}-{uuid}": beside the final file, so that the
-// rename into place stays on one file system, and unique to this process and call. When that
-// would make the name longer than the directory allows (its NAME_MAX), or the whole path longer
-// than a path may be, the part taken from the final name is cut back, at a character boundary,
-// until it fits; the suffix that makes the name unique is always kept whole.
-std::string temporary_path_for(const std::string& final_path);
-
-// The same, for a directory whose names may hold at most `longest_name` bytes and a system whose
-// paths may hold at most `longest_path` bytes.
-std::string temporary_path_for(const std::string& final_path, std::size_t longest_name,
-                               std::size_t longest_path);
 
 }  // namespace formats

@@ -2,9 +2,9 @@
 
 #include <filesystem>
 
-#include "generation/file_placement.h"
 #include "generation/merge_directory.h"
 #include "generation/pdf_file_names.h"
+#include "generation/pdf_output.h"
 #include "generation/progress_reporter.h"
 #include "platform/diagnostics.h"
 #include "platform/failure_chain.h"
@@ -12,8 +12,6 @@
 #include "platform/threads/worker_pool.h"
 
 namespace {
-
-constexpr const char* kPartialSuffix = ".partial";
 
 std::string failure_text(const std::exception_ptr& failure) {
   return describe_failure(failure).message;
@@ -51,35 +49,30 @@ std::vector<std::string> render_pages(const PageRenderer& render_page,
   return produced;
 }
 
-// Builds the summary PDF from the cached designs and appends it; answers how many documents it
-// appended. A failure is reported and leaves the combined PDF without a summary.
-int append_summary(PDFGenerator& generator, const std::vector<std::string>& files,
-                   const std::string& summary_path, pdf::PdfMerger& merger) {
+bool file_exists(const std::string& path) {
+  std::error_code error;
+  return std::filesystem::exists(path, error);
+}
+
+// Builds the summary PDF from the cached designs; answers whether there is one to append. A
+// failure is reported and leaves the combined PDF without a summary.
+bool build_summary(PDFGenerator& generator, const std::vector<std::string>& files,
+                   const std::string& summary_path) {
   try {
     pdf::FlowableList summary = generator._build_summary_only_content(files);
-    if (summary.empty()) return 0;
+    if (summary.empty()) return false;
     generator._build_document(summary_path, std::move(summary));
-    merger.append(summary_path);
-    return 1;
+    return true;
   } catch (...) {
     write_diagnostic("Failed to build/append summary page: " +
                      failure_text(std::current_exception()));
-    return 0;
+    return false;
   }
-}
-
-// A combined PDF without a single page is refused by viewers and printers; when none of the
-// designs could be read, each gets the page that says why, as in separate mode.
-void append_unreadable_pages(PDFGenerator& generator, const std::vector<std::string>& files,
-                             pdf::PdfMerger& merger) {
-  pdf::FlowableList content = generator._build_unreadable_content(files);
-  if (content.empty()) return;
-  merger.append_bytes(generator._build_document_bytes(std::move(content)), "unreadable designs");
 }
 
 // The first file that cannot be removed ends the clean-up; whatever is left stays.
 void clean_up_merge(const std::vector<std::string>& produced, bool summary_planned,
-                    const MergeDirectory& merge_directory) {
+                    MergeDirectory& merge_directory) {
   std::error_code error;
   for (const std::string& page : produced) {
     if (std::filesystem::exists(page, error) && !std::filesystem::remove(page, error)) return;
@@ -107,51 +100,43 @@ void generate_combined_pdf(PDFGenerator& generator, const std::vector<std::strin
   const long long n = static_cast<long long>(count);
   const ProgressReporter progress(progress_callback, n);
   if (!output_path && !generator.overwrite_files) throw MissingOutputPath();
-  std::string final_path = output_path.value_or("");
-  if (output_path && !generator.overwrite_files && file_exists(final_path)) {
-    final_path = generate_unique_pdf_filename(final_path);
-  }
+  // The output's name is settled before any page is laid out: a name that cannot take the PDF
+  // costs no rendering.
+  if (output_path) check_combined_output_path(*output_path);
+  files::StagedFile output(output_path.value_or(""), pdf_output_options(generator.overwrite_files));
+  if (output_path) choose_pdf_name(output);
   progress(0, "Rendering pages in parallel...");
-  const MergeDirectory merge_directory;
-  const std::string partial_path = final_path + kPartialSuffix;
-  // A failed run takes its temporary files with it.
-  const auto remove_temporary_files = [&] {
-    for (std::size_t index = 0; index < count; ++index)
-      remove_quietly(merge_directory.page_path(index));
-    remove_quietly(merge_directory.summary_path());
-    merge_directory.remove_if_empty();
-    if (output_path) remove_quietly(partial_path);
-  };
+  MergeDirectory merge_directory;
   try {
     const std::vector<std::string> produced =
         render_pages(render_page, files, merge_directory, progress);
     progress(n - 1, "Merging pages...");
-    pdf::PdfMerger merger;
-    int appended = 0;
+    std::vector<std::filesystem::path> documents;
     for (std::size_t index = 0; index < count; ++index) {
-      if (!file_exists(merge_directory.page_path(index))) continue;
-      merger.append(merge_directory.page_path(index));
-      ++appended;
+      if (file_exists(merge_directory.page_path(index)))
+        documents.emplace_back(merge_directory.page_path(index));
     }
     const bool summary_planned = generator.include_summary_page && count > 1;
-    if (summary_planned)
-      appended += append_summary(generator, files, merge_directory.summary_path(), merger);
-    if (appended > 0 && merger.page_count() == 0) append_unreadable_pages(generator, files, merger);
+    if (summary_planned && build_summary(generator, files, merge_directory.summary_path()))
+      documents.emplace_back(merge_directory.summary_path());
     if (!output_path) throw MissingOutputPath();
-    merger.write(partial_path);
-    merger.close();
-    if (appended == 0) {
-      remove_quietly(partial_path);
+    if (documents.empty()) {
       progress(0, "Rendering pages sequentially (fallback)...");
-      build_into_place(partial_path, final_path, [&](const std::string& path) {
+      build_and_publish(output, [&](const std::string& path) {
         generator._build_document(path, generator._build_pdf_content(files));
       });
     } else {
-      move_into_place(partial_path, final_path);
+      build_and_publish(output, [&](const std::string& path) {
+        // A combined PDF without a single page is refused by viewers and printers: when none of
+        // the designs could be read, each gets the page that says why, as in separate mode.
+        if (pdf::merge_pdf_files(documents, path, merge_directory.path()) == 0)
+          generator._build_document(path, generator._build_unreadable_content(files));
+      });
     }
     clean_up_merge(produced, summary_planned, merge_directory);
   } catch (...) {
-    remove_temporary_files();
+    // A failed run takes its temporary files with it.
+    merge_directory.remove_with_files();
     throw;
   }
   progress(n, "Combined PDF generated.");

@@ -1,8 +1,9 @@
 #pragma once
 // Spec sheets in combined mode: every design laid out into a temporary PDF of its own on a pool
-// of worker threads, the pages merged in input order with the run sheet summary appended, the
-// result written to a partial file and moved into place in one step. When no page can be merged,
-// the whole PDF is laid out again in one pass (the sequential fallback).
+// of worker threads, the pages merged in input order (a bounded number of files open at once)
+// with the run sheet summary appended, the result written under a temporary name of the run's
+// own and moved into place in one step. When no page can be merged, the whole PDF is laid out
+// again in one pass (the sequential fallback).
 
 #include <functional>
 #include <optional>
@@ -18,8 +19,10 @@ using PageRenderer =
 // The generator's own layout of a single design.
 PageRenderer design_page_renderer(PDFGenerator& generator);
 
-// Throws when the run cannot finish (no temporary directory, the merge, the output file); the
-// run's temporary files go with it. A page that fails to render is reported and left out.
+// Throws when the run cannot finish (an output path that names a folder or is too long, no
+// temporary directory, the merge, the output file); the run's temporary files go with it, and
+// the output's final name keeps what it had. A page that fails to render is reported and left
+// out.
 void generate_combined_pdf(PDFGenerator& generator, const std::vector<std::string>& files,
                            const std::optional<std::string>& output_path,
                            const ProgressCallback& progress_callback,

@@ -1,10 +1,47 @@
 #include "generation/separate_pdfs.h"
 
-#include "formats/output_naming.h"
+#include <cerrno>
+#include <system_error>
+
 #include "formats/path_names.h"
-#include "generation/file_placement.h"
 #include "generation/pdf_file_names.h"
+#include "generation/pdf_output.h"
 #include "generation/progress_reporter.h"
+#include "platform/diagnostics.h"
+
+namespace {
+
+void report_design_not_written(const std::string& design, const std::string& reason) {
+  write_diagnostic("Cannot write the PDF for " + design + ": " + reason);
+}
+
+// Builds and publishes the PDF of one design. A name that only this design makes unusable (empty,
+// "." or "..", longer than the folder allows) costs only this design's PDF, which is reported;
+// every other failure passes to the caller.
+void generate_design_pdf(PDFGenerator& generator, const std::string& design,
+                         const std::string& output_directory) {
+  const std::string name = separate_pdf_name(design, generator.filename_pattern);
+  if (!is_plain_file_name(name)) {
+    report_design_not_written(design,
+                              "the file-name pattern gives it the unusable name '" + name + "'");
+    return;
+  }
+  files::StagedFile pdf(formats::join_path(output_directory, name),
+                        pdf_output_options(generator.overwrite_files));
+  choose_pdf_name(pdf);
+  std::string temporary_path;
+  try {
+    temporary_path = pdf.create_temporary();
+  } catch (const std::system_error& failure) {
+    if (failure.code() != std::errc::filename_too_long) throw;
+    report_design_not_written(design, failure.what());
+    return;
+  }
+  generator._build_document(temporary_path, generator._build_pdf_content({design}));
+  publish_pdf(pdf);
+}
+
+}  // namespace
 
 void generate_separate_pdfs(PDFGenerator& generator, const std::vector<std::string>& files,
                             const std::optional<std::string>& output_directory,
@@ -15,12 +52,8 @@ void generate_separate_pdfs(PDFGenerator& generator, const std::vector<std::stri
     progress(static_cast<long long>(index),
              "Generating PDF for " + formats::last_path_component(design) + "...");
     if (!output_directory) throw MissingOutputPath();
-    std::string pdf_path = separate_pdf_path(*output_directory, design, generator.filename_pattern);
-    if (!generator.overwrite_files && file_exists(pdf_path))
-      pdf_path = generate_unique_pdf_filename(pdf_path);
-    build_into_place(formats::temporary_path_for(pdf_path), pdf_path, [&](const std::string& path) {
-      generator._build_document(path, generator._build_pdf_content({design}));
-    });
+    check_filename_pattern(generator.filename_pattern);
+    generate_design_pdf(generator, design, *output_directory);
   }
   progress(static_cast<long long>(files.size()), "Finished generating all PDFs.");
 }

@@ -8,8 +8,9 @@
 
 #include "analysis/pdf_generator.h"
 
-// Throws when a document cannot be built or moved into place; the PDFs of the designs before
-// it stay.
+// Throws when a document cannot be built or moved into place, or when the file-name pattern
+// would put PDFs outside the output directory; the PDFs of the designs before it stay. A design
+// whose own name makes its PDF's name unusable is reported and gets no PDF.
 void generate_separate_pdfs(PDFGenerator& generator, const std::vector<std::string>& files,
                             const std::optional<std::string>& output_directory,
                             const ProgressCallback& progress_callback);

@@ -1,13 +1,12 @@
-// The logo of the page header, prepared once per run: decoded, laid on white, made at most
-// 150 pixels on its longer side and re-encoded as a small JPEG that every page embeds.
-#include <cerrno>
-#include <cstring>
+// The logo of the page header, prepared once per run: read (a regular image file of a few
+// megabytes at most), decoded, laid on white, made at most 150 pixels on its longer side and
+// re-encoded as a small JPEG that every page embeds. A logo that does not decode is left out:
+// embedded as it came, it would make every PDF of the run unreadable.
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "analysis/pdf_generator.h"
 #include "platform/diagnostics.h"
+#include "platform/files/whole_files.h"
 #include "platform/image/image_decoder.h"
 #include "platform/image/jpeg_encoder.h"
 #include "platform/raster/flatten.h"
@@ -17,14 +16,28 @@ namespace {
 
 constexpr int kLogoLongestSide = 150;
 constexpr int kLogoJpegQuality = 80;
+// Far more than any logo needs; a larger file is read no further.
+constexpr std::size_t kLargestLogoMegabytes = 16;
+constexpr std::size_t kLargestLogoBytes = kLargestLogoMegabytes * 1024 * 1024;
 
-std::vector<std::uint8_t> read_whole_file(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) throw std::runtime_error("cannot open " + path + ": " + std::strerror(errno));
-  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)),
-                                  std::istreambuf_iterator<char>());
-  if (file.bad()) throw std::runtime_error("cannot read " + path + ": " + std::strerror(errno));
-  return bytes;
+// The logo file's bytes. Throws, with a message for the user, for anything but a regular file
+// of at most kLargestLogoBytes whose first bytes are those of a picture format we decode.
+std::vector<std::uint8_t> read_logo_file(const std::string& path) {
+  using Reason = files::FileReadError::Reason;
+  try {
+    return files::read_regular_file(path, kLargestLogoBytes, [](auto first_bytes) {
+      if (!image::has_image_signature(first_bytes))
+        throw image::ImageDecodeError(image::kNotAnImage);
+    });
+  } catch (const files::FileReadError& error) {
+    if (error.reason() == Reason::kNotRegular)
+      throw std::runtime_error(path + " is not a regular file");
+    if (error.reason() == Reason::kTooLarge) {
+      throw std::runtime_error(path + " is larger than " + std::to_string(kLargestLogoMegabytes) +
+                               " MB");
+    }
+    throw;
+  }
 }
 
 // The logo as an opaque RGB JPEG: transparency of an RGBA picture flattened on white, other modes
@@ -49,21 +62,8 @@ std::vector<std::uint8_t> prepared_logo_jpeg(const std::vector<std::uint8_t>& by
 void PDFGenerator::_prepare_logo() {
   std::error_code missing;
   if (logo_path.empty() || !std::filesystem::exists(logo_path, missing)) return;
-  std::vector<std::uint8_t> bytes;
   try {
-    bytes = read_whole_file(logo_path);
-  } catch (const std::exception& error) {
-    write_diagnostic(std::string("Error preparing logo: ") + error.what());
-    return;
-  }
-  try {
-    _logo_reader.emplace(prepared_logo_jpeg(bytes));
-    return;
-  } catch (const std::exception&) {
-    // The layout layer gets the file as it is and may still read it.
-  }
-  try {
-    _logo_reader.emplace(std::move(bytes));
+    _logo_reader.emplace(prepared_logo_jpeg(read_logo_file(logo_path)));
   } catch (const std::exception& error) {
     _logo_reader.reset();
     write_diagnostic(std::string("Error preparing logo: ") + error.what());

@@ -40,8 +40,3 @@ void PDFGenerator::_build_document(const std::string& path, pdf::FlowableList co
   const pdf::DocumentTemplate document(_page_size, _margins);
   document.build(path, std::move(content), header_of(*this), header_of(*this));
 }
-
-std::vector<std::uint8_t> PDFGenerator::_build_document_bytes(pdf::FlowableList content) const {
-  const pdf::DocumentTemplate document(_page_size, _margins);
-  return document.build_bytes(std::move(content), header_of(*this), header_of(*this));
-}

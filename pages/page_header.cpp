@@ -12,6 +12,22 @@ constexpr double kCopyrightBelowTop = 20;
 constexpr double kLogoBox = 50;
 constexpr double kLogoBoxBelowTop = 60;  // the box's bottom; its top is 10 pt below the page's
 
+// Control characters have no glyph: a line break or tab would vanish and join the words around
+// it, and DEL would print as a bullet. The line is one line, so each shows as a blank.
+std::string with_controls_as_blanks(std::string text) {
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    const auto byte = static_cast<unsigned char>(text[at]);
+    if (byte < 0x20 || byte == 0x7F) {
+      text[at] = ' ';
+    } else if (byte == 0xC2 && at + 1 < text.size() &&
+               static_cast<unsigned char>(text[at + 1]) >= 0x80 &&
+               static_cast<unsigned char>(text[at + 1]) <= 0x9F) {
+      text.replace(at, 2, " ");  // a C1 control, U+0080 to U+009F
+    }
+  }
+  return text;
+}
+
 int current_local_year() {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
@@ -28,7 +44,8 @@ void PDFGenerator::_draw_header(pdf::Canvas& canvas, const pdf::DocumentTemplate
   if (!copyright_message.empty()) {
     canvas.set_font(pdf::StandardFont::helvetica, kCopyrightFontSize);
     canvas.draw_string(document.left_margin(), page_height - kCopyrightBelowTop,
-                       "\u00a9 " + copyright_message + " " + std::to_string(current_local_year()));
+                       "\u00a9 " + with_controls_as_blanks(copyright_message) + " " +
+                           std::to_string(current_local_year()));
   }
   if (_logo_reader) {
     canvas.draw_image(*_logo_reader, page_width - document.right_margin() - kLogoBox,

@@ -6,18 +6,17 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <filesystem>
-#include <fstream>
 #include <system_error>
 
 #include "platform/embroidery/codecs/codecs.h"
+#include "platform/files/whole_files.h"
 #include "platform/text/letter_case.h"
 
 namespace embroidery {
 namespace {
 
 // Larger than any real design file by far; a bigger file is not a design.
-constexpr std::uintmax_t kMaxDesignFileBytes = 256u * 1024 * 1024;
+constexpr std::size_t kMaxDesignFileBytes = 256u * 1024 * 1024;
 
 std::vector<FormatCodec> build_table() {
   return {
@@ -143,21 +142,24 @@ std::vector<std::uint8_t> write_bytes_as(std::string_view format, const Pattern&
 }
 
 std::vector<std::uint8_t> read_file_bytes(const std::string& path) {
-  std::error_code error;
-  const auto status = std::filesystem::status(path, error);
-  if (error || !std::filesystem::exists(status)) throw DesignReadError("file not found: " + path);
-  if (!std::filesystem::is_regular_file(status))
-    throw DesignReadError("not a regular file: " + path);
-  const std::uintmax_t size = std::filesystem::file_size(path, error);
-  if (error) throw DesignReadError("cannot read file size: " + path);
-  if (size > kMaxDesignFileBytes) throw DesignReadError("file too large to be a design: " + path);
-  std::ifstream input(path, std::ios::binary);
-  if (!input) throw DesignReadError("cannot open file: " + path);
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-  input.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  bytes.resize(static_cast<std::size_t>(input.gcount()));
-  if (input.bad()) throw DesignReadError("cannot read file: " + path);
-  return bytes;
+  using Reason = files::FileReadError::Reason;
+  try {
+    return files::read_regular_file(path, kMaxDesignFileBytes);
+  } catch (const files::FileReadError& error) {
+    switch (error.reason()) {
+      case Reason::kMissing:
+        throw DesignReadError("file not found: " + path);
+      case Reason::kNotRegular:
+        throw DesignReadError("not a regular file: " + path);
+      case Reason::kTooLarge:
+        throw DesignReadError("file too large to be a design: " + path);
+      case Reason::kUnopenable:
+        throw DesignReadError("cannot open file: " + path);
+      case Reason::kUnreadable:
+        break;
+    }
+    throw DesignReadError("cannot read file: " + path);
+  }
 }
 
 void write_file_bytes(const std::string& path, std::span<const std::uint8_t> bytes) {
@@ -168,17 +170,9 @@ void write_file_bytes(const std::string& path, std::span<const std::uint8_t> byt
   if (descriptor < 0) {
     throw DesignWriteError(failure_text("cannot open the file for writing", errno));
   }
-  std::size_t written = 0;
-  while (written < bytes.size()) {
-    const ::ssize_t count = ::write(descriptor, bytes.data() + written, bytes.size() - written);
-    if (count < 0 && errno == EINTR) continue;
-    if (count <= 0) {
-      // A write that moves nothing without an error cannot go on either: the device is full.
-      const int error = count < 0 ? errno : ENOSPC;
-      ::close(descriptor);
-      throw DesignWriteError(failure_text("cannot write the file", error));
-    }
-    written += static_cast<std::size_t>(count);
+  if (const int error = files::write_all(descriptor, bytes.data(), bytes.size())) {
+    ::close(descriptor);
+    throw DesignWriteError(failure_text("cannot write the file", error));
   }
   // Some file systems report a full disk or a lost connection only when the file is closed.
   if (::close(descriptor) != 0) {

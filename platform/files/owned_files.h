@@ -1,13 +1,15 @@
 #pragma once
-// Files this process has made and must not leave behind when it is ended by a signal. A front-end
-// cancels a job by ending the process (SIGTERM, SIGINT, SIGHUP); the handler installed here then
-// removes every file still recorded, but only while it is still the file this process made (same
-// device and inode, and still empty where it was made to stay empty), and ends the process with
-// the signal's default action, so the parent sees it killed by that signal.
+// Files and directories this process has made and must not leave behind when it is ended by a
+// signal. A front-end cancels a job by ending the process (SIGTERM, SIGINT, SIGHUP); the handler
+// installed here then removes every file still recorded, but only while it is still the file
+// this process made (same device and inode, and still empty where it was made to stay empty),
+// and every directory still recorded with the files in it, and ends the process with the
+// signal's default action, so the parent sees it killed by that signal.
 //
-// The handler reads a fixed table of records and calls only lstat, unlink and raise: it never
-// allocates, locks or touches stdio. SIGKILL cannot be caught; what it leaves is bounded by the
-// writers' own rules (a final name never holds a partial file).
+// The handler reads a fixed table of records and makes only system calls (lstat, unlink, open,
+// getdents64, unlinkat, rmdir, close, raise): it never allocates, locks or touches stdio. SIGKILL
+// cannot be caught; what it leaves is bounded by the writers' own rules (a final name never holds
+// a partial file).
 
 #include <sys/types.h>
 
@@ -42,6 +44,9 @@ class OwnedFile {
   const std::string& path() const { return path_; }
   bool made() const { return !path_.empty(); }
 
+  // Whether the file at the path is still the one made (and still empty for a placeholder).
+  bool unchanged() const;
+
   // Removes the file when it is still the one made (and empty for a placeholder), then forgets
   // it. Returns true when it removed it.
   bool remove_if_unchanged();
@@ -54,6 +59,33 @@ class OwnedFile {
   Kind kind_ = Kind::kTemporary;
   int descriptor_ = -1;  // held open while the file is owned
   int slot_ = -1;        // the handler's record, or -1 when none could be taken
+  dev_t device_ = 0;
+  ino_t inode_ = 0;
+};
+
+// A new directory of this process's own, recorded for removal, with every file directly inside
+// it, on a termination signal. Everything in it is this process's: its name is new and unique.
+// The destructor forgets the record and leaves the directory.
+class OwnedDirectory {
+ public:
+  OwnedDirectory() = default;
+  ~OwnedDirectory();
+  OwnedDirectory(const OwnedDirectory&) = delete;
+  OwnedDirectory& operator=(const OwnedDirectory&) = delete;
+
+  // Creates a new directory from `pattern`, whose name ends in "XXXXXX" (as mkdtemp takes it),
+  // and records it. Returns 0, or the errno of the failed creation.
+  int create_unique(const std::string& pattern);
+
+  const std::string& path() const { return path_; }
+
+  // Removes the directory when it is empty; then forgets it. Returns true when it is gone.
+  bool remove_if_empty();
+
+ private:
+  std::string path_;
+  int descriptor_ = -1;  // held open while recorded, so that its inode number stays its own
+  int slot_ = -1;
   dev_t device_ = 0;
   ino_t inode_ = 0;
 };

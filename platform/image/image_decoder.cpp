@@ -31,7 +31,12 @@ DecodedImage decode_image(std::span<const std::uint8_t> bytes) {
   if (starts_with(bytes, kPngMagic)) return decode_png(bytes);
   if (starts_with(bytes, kGifMagic)) return decode_gif(bytes);
   if (starts_with(bytes, kBmpMagic)) return decode_bmp(bytes);
-  throw ImageDecodeError("not a JPEG, PNG, GIF or BMP image");
+  throw ImageDecodeError(kNotAnImage);
+}
+
+bool has_image_signature(std::span<const std::uint8_t> first_bytes) {
+  return starts_with(first_bytes, kJpegMagic) || starts_with(first_bytes, kPngMagic) ||
+         starts_with(first_bytes, kGifMagic) || starts_with(first_bytes, kBmpMagic);
 }
 
 }  // namespace image

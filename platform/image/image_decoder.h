@@ -14,6 +14,12 @@ namespace image {
 // Throws ImageDecodeError for data of no known format, or that its format's decoder refuses.
 DecodedImage decode_image(std::span<const std::uint8_t> bytes);
 
+// Whether the first bytes of a file are those of a format decode_image reads.
+bool has_image_signature(std::span<const std::uint8_t> first_bytes);
+
+// What decode_image says of data without such a signature.
+inline constexpr const char* kNotAnImage = "not a JPEG, PNG, GIF or BMP image";
+
 DecodedImage decode_jpeg(std::span<const std::uint8_t> bytes);
 DecodedImage decode_png(std::span<const std::uint8_t> bytes);
 DecodedImage decode_gif(std::span<const std::uint8_t> bytes);

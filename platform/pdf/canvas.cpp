@@ -16,6 +16,11 @@ HPDF_REAL real(double value) {
   return static_cast<HPDF_REAL>(value);
 }
 
+// libharu refuses a string of more than 65,535 bytes (HPDF_LIMIT_MAX_STRING_LEN). Longer text is
+// shown in pieces one after another, each starting where the one before ended, which draws the
+// same glyphs at the same places.
+constexpr std::size_t kLongestShownPiece = 16 * 1024;
+
 }  // namespace
 
 Canvas::Canvas(HpdfDocument& document, HPDF_Page page, double width, double height)
@@ -97,8 +102,6 @@ double Canvas::string_width(std::string_view text) const {
 
 void Canvas::show_text(double x, double y, std::string_view cp1252) {
   if (cp1252.empty()) return;
-  // libharu takes C strings; the conversion to CP1252 never leaves a NUL inside.
-  const std::string text(cp1252);
   HPDF_Page_BeginText(page_);
   // The font is part of the graphics state and outlives BT/ET, so it is written only when it
   // changes.
@@ -107,7 +110,11 @@ void Canvas::show_text(double x, double y, std::string_view cp1252) {
     state().font_written = true;
   }
   HPDF_Page_MoveTextPos(page_, real(x), real(y));
-  HPDF_Page_ShowText(page_, text.c_str());
+  for (std::size_t start = 0; start < cp1252.size(); start += kLongestShownPiece) {
+    // libharu takes C strings; the conversion to CP1252 never leaves a NUL inside.
+    const std::string piece(cp1252.substr(start, kLongestShownPiece));
+    HPDF_Page_ShowText(page_, piece.c_str());
+  }
   HPDF_Page_EndText(page_);
   check("drawing text");
 }

@@ -21,13 +21,19 @@ TEST(PDFGeneratorSettings, MachineSpeedDefaultsAndFloor) {
   EXPECT_EQ(PDFGenerator().machine_speed_spm, 700);
 }
 
-TEST(PDFGeneratorSettings, BobbinRatioKeptOnlyWhenANumberNotBelowZero) {
+TEST(PDFGeneratorSettings, BobbinRatioKeptOnlyWhenANumberAPageCanShow) {
+  const double infinity = std::numeric_limits<double>::infinity();
   const std::pair<double, double> cases[] = {
-      {-0.5, 1.0}, {std::numeric_limits<double>::quiet_NaN(), 1.0}, {0.0, 0.0}, {1.5, 1.5}};
+      {-0.5, 1.0},     {std::numeric_limits<double>::quiet_NaN(), 1.0},
+      {0.0, 0.0},      {1.5, 1.5},
+      {100.0, 100.0},  {100.5, 1.0},
+      {infinity, 1.0}, {-infinity, 1.0}};
   for (const auto& [given, kept] : cases) {
     SCOPED_TRACE(given);
     EXPECT_EQ(with_speed_and_ratio(700, given).bobbin_thread_ratio, kept);
   }
+  // Negative zero would show as "-0.00".
+  EXPECT_FALSE(std::signbit(with_speed_and_ratio(700, -0.0).bobbin_thread_ratio));
 }
 
 TEST(PDFGeneratorSettings, AbsentTextsBecomeEmpty) {

@@ -239,6 +239,23 @@ const std::vector<ParseErrorCase> kParseErrorCases = {
     {"RealNumberThatIsText",
      {"--action", "generate_pdf", "--pdf_bobbin_ratio", "abc"},
      "stitchworks: error: argument --pdf_bobbin_ratio: invalid float value: 'abc'"},
+    // A bobbin ratio that would print as "inf", "nan" or a number wider than the page.
+    {"RealNumberThatIsInfinite",
+     {"--action", "generate_pdf", "--pdf_bobbin_ratio", "inf"},
+     "stitchworks: error: argument --pdf_bobbin_ratio: invalid float value: 'inf'"},
+    {"RealNumberBeyondDouble",
+     {"--action", "generate_pdf", "--pdf_bobbin_ratio", "1e309"},
+     "stitchworks: error: argument --pdf_bobbin_ratio: invalid float value: '1e309'"},
+    {"RealNumberThatIsNotANumber",
+     {"--action", "generate_pdf", "--pdf_bobbin_ratio=NaN"},
+     "stitchworks: error: argument --pdf_bobbin_ratio: invalid float value: 'NaN'"},
+    {"RealNumberThatIsMinusInfinity",
+     {"--action", "generate_pdf", "--pdf_bobbin_ratio=-infinity"},
+     "stitchworks: error: argument --pdf_bobbin_ratio: invalid float value: '-infinity'"},
+    {"BobbinRatioBeyondThePage",
+     {"--action", "generate_pdf", "--pdf_bobbin_ratio", "1e308"},
+     "stitchworks: error: argument --pdf_bobbin_ratio: invalid float value: '1e308' (at most "
+     "100)"},
     {"UnknownOption",
      {"--action", "convert_batch", "--bogus", "1"},
      "stitchworks: error: unrecognized arguments: --bogus 1"},
@@ -308,6 +325,7 @@ TEST(BackendHelp, PrintsUsageDescriptionAndEveryOptionToStandardOutput) {
       EXPECT_NE(out.find(help_text), std::string::npos) << help_text;
     }
     EXPECT_NE(out.find("(default: 700)"), std::string::npos);
+    EXPECT_NE(out.find("bobbin estimation (at most 100) (default: 1.0)"), std::string::npos);
     EXPECT_NE(out.find("(default: \"{original_name}_{format}\")"), std::string::npos);
   }
 }

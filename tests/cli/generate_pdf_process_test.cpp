@@ -16,6 +16,7 @@
 
 #include "tests/cli/backend_process.h"
 #include "tests/platform/pdf/pdf_inspection.h"
+#include "tests/temporary_location.h"
 
 namespace {
 
@@ -110,6 +111,8 @@ TEST_F(GeneratePdfProcess, KilledCombinedRunNeverLeavesABrokenSheet) {
   const std::string earlier = "%PDF-1.4 the user's earlier sheet";
   std::vector<std::string> args = arguments(designs, output, false);
   args.insert(args.end(), {"--pdf_overwrite_files", "true"});
+  // What SIGKILL leaves of the run's temporary files goes with the scratch directory.
+  const TemporaryLocation temporary(scratch_.path() / "tmp");
   for (const int delay_ms : {20, 60, 120, 200, 300, 450, 700}) {
     SCOPED_TRACE(delay_ms);
     std::ofstream(output, std::ios::trunc) << earlier;

@@ -1,7 +1,9 @@
 // The inputs the command line builds before dispatch: notes map, target format list, design list.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <filesystem>
 #include <functional>
 
 #include "cli/design_list.h"
@@ -90,6 +92,14 @@ TEST(DesignList, ListFileWinsAndUnreadableInputsFailWithAClearText) {
   EXPECT_TRUE(build_design_list(std::nullopt, std::nullopt).empty());
 
   const std::string latin1 = scratch.write_file("latin1.txt", "ok.pes\ncaf\xE9.pes").string();
+  // Read only as far as needed: a pipe or device is never read, a list past the limit never
+  // read whole, and bytes that are not text are refused from the first ones.
+  const std::string fifo = scratch.file("list.fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string huge = scratch.write_file("huge.txt", "a.pes\n").string();
+  std::filesystem::resize_file(huge, (64 << 20) + 1);
+  const std::string binary = scratch.write_file("binary.txt", "a.pes\n\xFF\xFE").string();
+  std::filesystem::resize_file(binary, 32 << 20);
   const std::pair<std::function<void()>, std::string> failures[] = {
       {[&] { build_design_list((scratch.path() / "absent").string(), std::nullopt); },
        "Cannot open the file list '" + (scratch.path() / "absent").string() +
@@ -98,6 +108,16 @@ TEST(DesignList, ListFileWinsAndUnreadableInputsFailWithAClearText) {
        "The file list '" + scratch.path().string() + "' is a directory, not a text file"},
       {[&] { build_design_list(latin1, std::nullopt); },
        "The file list '" + latin1 + "' is not UTF-8 text: invalid byte 0xe9 at offset 10"},
+      {[&] { build_design_list("/dev/zero", std::nullopt); },
+       "The file list '/dev/zero' is not a regular file"},
+      {[&] { build_design_list("/dev/urandom", std::nullopt); },
+       "The file list '/dev/urandom' is not a regular file"},
+      {[&] { build_design_list(fifo, std::nullopt); },
+       "The file list '" + fifo + "' is not a regular file"},
+      {[&] { build_design_list(huge, std::nullopt); },
+       "The file list '" + huge + "' is larger than 64 MB"},
+      {[&] { build_design_list(binary, std::nullopt); },
+       "The file list '" + binary + "' is not UTF-8 text: invalid byte 0xff at offset 6"},
       {[&] { build_design_list(std::nullopt, "\"a.pes\""); },
        "--files must be a JSON array of file paths, not a text"},
       {[&] { build_design_list(std::nullopt, "[[]]"); },

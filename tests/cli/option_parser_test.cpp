@@ -88,6 +88,14 @@ TEST(OptionParser, NumberOptionsFollowTheLiteralRules) {
   EXPECT_EQ(parse({"--action", "x", "--pdf_bobbin_ratio", "-1.5"})
                 .options.real_number("--pdf_bobbin_ratio"),
             -1.5);
+  EXPECT_EQ(parse({"--action", "x", "--pdf_bobbin_ratio", "100"})
+                .options.real_number("--pdf_bobbin_ratio"),
+            100);
+  for (const char* refused : {"inf", "-inf", "Infinity", "nan", "1e309", "-1e309", "100.001"}) {
+    SCOPED_TRACE(refused);
+    EXPECT_EQ(parse({"--action", "x", std::string("--pdf_bobbin_ratio=") + refused}).kind,
+              ParseResult::Kind::kError);
+  }
 }
 
 TEST(NumberLiterals, WholeNumbers) {

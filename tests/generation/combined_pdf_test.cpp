@@ -221,6 +221,25 @@ TEST(CombinedPdf, AnExistingOutputIsKeptOrReplacedAsOverwritingSays) {
   }
 }
 
+// With overwriting off, a file that takes the output's name while the pages are laid out (another
+// job's sheet, say) is kept: this run's PDF takes the next free number instead.
+TEST(CombinedPdf, AFileThatTakesTheNameDuringTheRunIsKept) {
+  SpecSheetRun run;
+  const auto files = run.designs({"first", "second"});
+  const std::string output = run.path("all.pdf");
+  PDFGenerator generator;
+  const PageRenderer renderer = [&output, own = design_page_renderer(generator)](
+                                    const std::string& design, const std::string& page) {
+    std::ofstream(output) << "another job's sheet";
+    own(design, page);
+  };
+  ASSERT_TRUE(run_combined(run, generator, files, output, renderer)) << run.standard_error;
+  std::ifstream theirs(output);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(theirs), {}), "another job's sheet");
+  EXPECT_TRUE(qpdf_check(run.path("all (1).pdf")));
+  EXPECT_TRUE(contains(pdf_text(run.path("all (1).pdf")), "File: second.dst"));
+}
+
 // A run that fails writes the error and a trace, answers false, and takes its temporary pages and
 // partial file with it; nothing appears at the output path.
 TEST(CombinedPdf, FailedRunsLeaveNothingBehind) {

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <system_error>
 
-#include "generation/file_placement.h"
 #include "generation/merge_directory.h"
+#include "generation/pdf_output.h"
 #include "tests/scratch_directory.h"
 
 namespace {
@@ -34,11 +36,56 @@ TEST(PdfFileNames, SeparatePdfTakesTheDesignStemIntoThePattern) {
 TEST(PdfFileNames, UniqueNameNumbersTheStemBesideTakenFiles) {
   ScratchDirectory scratch;
   const std::string wanted = scratch.file("rose_spec.pdf");
-  EXPECT_EQ(generate_unique_pdf_filename(wanted), wanted);
+  const auto chosen = [&wanted](bool overwrite) {
+    files::StagedFile pdf(wanted, pdf_output_options(overwrite));
+    choose_pdf_name(pdf);
+    return pdf.final_path();
+  };
+  EXPECT_EQ(chosen(false), wanted);
   scratch.write_file("rose_spec.pdf", "x");
-  EXPECT_EQ(generate_unique_pdf_filename(wanted), scratch.file("rose_spec (1).pdf"));
+  EXPECT_EQ(chosen(false), scratch.file("rose_spec (1).pdf"));
   scratch.write_file("rose_spec (1).pdf", "x");
-  EXPECT_EQ(generate_unique_pdf_filename(wanted), scratch.file("rose_spec (2).pdf"));
+  EXPECT_EQ(chosen(false), scratch.file("rose_spec (2).pdf"));
+  EXPECT_EQ(chosen(true), wanted);
+  // Only looked for, not held: nothing new is in the folder.
+  EXPECT_EQ(scratch.listing(), (std::vector<std::string>{"rose_spec (1).pdf", "rose_spec.pdf"}));
+}
+
+// A name made from the pattern stays inside the output folder: a pattern that would leave it, or
+// make no name at all, is refused whole; a design whose own name leaves nothing usable is caught
+// by the name check.
+TEST(PdfFileNames, NamesNeverLeaveTheOutputFolder) {
+  for (const char* pattern : {"{original_name}_spec.pdf", "sheet.pdf", "..{original_name}.pdf"}) {
+    SCOPED_TRACE(pattern);
+    EXPECT_NO_THROW(check_filename_pattern(pattern));
+  }
+  for (const char* pattern : {"", "../x_{original_name}.pdf", "sub/{original_name}.pdf", "/abs.pdf",
+                              "{original_name}/"}) {
+    SCOPED_TRACE(pattern);
+    EXPECT_THROW(check_filename_pattern(pattern), UnusableOutputName);
+  }
+  EXPECT_TRUE(is_plain_file_name("rose_spec.pdf"));
+  EXPECT_TRUE(is_plain_file_name("..."));
+  for (const char* name : {"", ".", "..", "a/b"}) EXPECT_FALSE(is_plain_file_name(name)) << name;
+  EXPECT_EQ(separate_pdf_name("designs/..", "{original_name}"), "..");
+}
+
+TEST(PdfFileNames, ACombinedOutputMustNameAFileThatFitsItsFolder) {
+  ScratchDirectory scratch;
+  std::filesystem::create_directory(scratch.file("sheets"));
+  for (const std::string& path : {scratch.file("sheets"), scratch.file("new/"), std::string("/"),
+                                  std::string(""), std::string("."), scratch.file("sheets/..")}) {
+    SCOPED_TRACE(path);
+    EXPECT_THROW(check_combined_output_path(path), UnusableOutputName);
+  }
+  try {
+    check_combined_output_path(scratch.file(std::string(300, 'n') + ".pdf"));
+    ADD_FAILURE() << "no failure";
+  } catch (const std::system_error& failure) {
+    EXPECT_EQ(failure.code(), std::errc::filename_too_long);
+  }
+  EXPECT_NO_THROW(check_combined_output_path(scratch.file("sheets.pdf")));
+  EXPECT_NO_THROW(check_combined_output_path(scratch.file("absent/sheets.pdf")));
 }
 
 TEST(MergeDirectory, NamesPagesByInputPlaceAndGoesWhenEmpty) {
@@ -54,20 +101,6 @@ TEST(MergeDirectory, NamesPagesByInputPlaceAndGoesWhenEmpty) {
   std::filesystem::remove(directory.page_path(0));
   EXPECT_TRUE(directory.remove_if_empty());
   EXPECT_FALSE(std::filesystem::exists(path));
-}
-
-TEST(FilePlacement, ReplacesTheFinalFileInOneStep) {
-  ScratchDirectory scratch;
-  scratch.write_file("all.pdf", "old");
-  scratch.write_file("all.pdf.partial", "new");
-  move_into_place(scratch.file("all.pdf.partial"), scratch.file("all.pdf"));
-  EXPECT_EQ(scratch.listing(), std::vector<std::string>{"all.pdf"});
-  std::ifstream in(scratch.file("all.pdf"));
-  std::string text;
-  in >> text;
-  EXPECT_EQ(text, "new");
-  EXPECT_THROW(move_into_place(scratch.file("missing"), scratch.file("all.pdf")),
-               std::filesystem::filesystem_error);
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 // into the scratch directory so that leftovers of a run can be seen.
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <string>
@@ -12,6 +11,7 @@
 #include <vector>
 
 #include "tests/pages/spec_sheet_fixture.h"
+#include "tests/temporary_location.h"
 
 namespace generation::testing {
 
@@ -19,21 +19,6 @@ using Progress = std::tuple<long long, long long, std::string>;
 
 class SpecSheetRun {
  public:
-  SpecSheetRun() {
-    std::filesystem::create_directory(temporary_location());
-    const char* old = ::getenv("TMPDIR");
-    if (old != nullptr) old_tmpdir_ = old;
-    had_tmpdir_ = old != nullptr;
-    ::setenv("TMPDIR", temporary_location().c_str(), 1);
-  }
-  ~SpecSheetRun() {
-    if (had_tmpdir_) {
-      ::setenv("TMPDIR", old_tmpdir_.c_str(), 1);
-    } else {
-      ::unsetenv("TMPDIR");
-    }
-  }
-
   // Designs named "{name}.dst", each of `blocks` colour blocks.
   std::vector<std::string> designs(const std::vector<std::string>& names, int blocks = 2) const {
     std::vector<std::string> paths;
@@ -47,7 +32,7 @@ class SpecSheetRun {
   }
 
   std::string path(const std::string& name) const { return fixture_.scratch().file(name); }
-  std::string temporary_location() const { return fixture_.scratch().file("tmp"); }
+  std::string temporary_location() const { return temporary_location_.path().string(); }
 
   // Runs generate_pdf and keeps its answer, its progress and its standard error.
   bool generate(PDFGenerator& generator, const std::vector<std::string>& files,
@@ -77,8 +62,7 @@ class SpecSheetRun {
 
  private:
   pages::testing::SpecSheetFixture fixture_;
-  std::string old_tmpdir_;
-  bool had_tmpdir_ = false;
+  TemporaryLocation temporary_location_{fixture_.scratch().file("tmp")};
 };
 
 }  // namespace generation::testing

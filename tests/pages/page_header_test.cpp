@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <ctime>
+#include <filesystem>
 
 #include "platform/pdf/paragraph.h"
 #include "platform/pdf/text_metrics.h"
@@ -79,7 +81,7 @@ TEST(PageHeader, NoMessageNoLogoDrawsNothing) {
 }
 
 // The logo is prepared once: flattened on white, at most 150 pixels on its longer side, a JPEG.
-TEST(PrepareLogo, ShrinksFlattensAndFallsBack) {
+TEST(PrepareLogo, ShrinksFlattensAndLeavesOutWhatDoesNotDecode) {
   raster::IndexCanvas indexed(40, 20);
   indexed.draw_line(0, 10, 40, 10, 8, 1);
   const std::vector<std::uint8_t> palette_png =
@@ -102,6 +104,10 @@ TEST(PrepareLogo, ShrinksFlattensAndFallsBack) {
       {"palette.png", palette_png, 40, 20, false},
       {"cut.png", cut_png, 150, 150, false},
       {"text.png", {'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'm', 'a', 'g', 'e'}, 0, 0, true},
+      // A logo that no decoder reads is left out, not embedded as it came.
+      {"no-scan.jpg", pdf::testing::jpeg_without_scan_data(), 0, 0, true},
+      {"huge.jpg", pdf::testing::jpeg_claiming_huge_size(), 0, 0, true},
+      {"broken-table.jpg", pdf::testing::jpeg_with_broken_huffman_table(), 0, 0, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -135,6 +141,39 @@ TEST(PrepareLogo, TransparencyOfAnRgbaLogoBecomesWhite) {
   };
   EXPECT_GT(pixel(775, 560), 240);  // white where it was transparent
   EXPECT_LT(pixel(800, 560), 30);   // black where it was opaque
+}
+
+// Only a regular file of a few megabytes whose first bytes are a picture's is read: a device, a
+// pipe or a large file is refused at once, with its reason.
+TEST(PrepareLogo, OnlyASmallRegularPictureFileIsRead) {
+  SpecSheetFixture fixture;
+  const std::string fifo = fixture.scratch().file("logo.fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string large =
+      write_bytes(fixture, "large.png", pdf::testing::solid_png(10, 10, {1, 2, 3, 255}));
+  std::filesystem::resize_file(large, 17 << 20);
+  const std::string text = fixture.scratch().write_file("text.png", "plain text").string();
+  std::filesystem::resize_file(text, 10 << 20);
+  const struct {
+    std::string path;
+    std::string message;
+  } cases[] = {
+      {"/dev/zero", "/dev/zero is not a regular file"},
+      {fifo, fifo + " is not a regular file"},
+      {fixture.scratch().path().string(),
+       fixture.scratch().path().string() + " is not a regular file"},
+      {large, large + " is larger than 16 MB"},
+      {text, "not a JPEG, PNG, GIF or BMP image"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    PDFGenerator generator("landscape", true, "", false, std::nullopt, c.path);
+    ::testing::internal::CaptureStderr();
+    generator._prepare_logo();
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "Error preparing logo: " + c.message + "\n");
+    EXPECT_FALSE(generator._logo_reader.has_value());
+  }
 }
 
 TEST(PrepareLogo, MissingFileIsNoLogoWithoutAMessage) {

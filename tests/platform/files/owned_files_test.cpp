@@ -136,5 +136,74 @@ TEST(OwnedFiles, CreationIsExclusiveAndRemovalLeavesWhatIsNoLongerTheFileMade) {
   EXPECT_EQ(scratch.listing(), (std::vector<std::string>{"placeholder", "taken"}));
 }
 
+// A directory of temporary files goes with every file in it; a directory that is no longer the
+// one made stays, as do files outside it.
+TEST(OwnedDirectories, ATerminationSignalRemovesTheDirectoryWithItsFiles) {
+  struct Case {
+    const char* name;
+    int signal;
+    bool replaced;  // the directory was moved away and another one made under its name
+    std::vector<std::string> remains;
+  };
+  const Case cases[] = {
+      {"SIGTERM", SIGTERM, false, {"outside"}},
+      {"SIGINT", SIGINT, false, {"outside"}},
+      {"SIGHUP", SIGHUP, false, {"outside"}},
+      {"another directory in its place",
+       SIGTERM,
+       true,
+       {"moved", "moved/0.pdf", "outside", "work", "work/theirs"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDirectory scratch;
+    write_text(scratch.file("outside"), "not the directory's");
+    const pid_t child = ::fork();
+    if (child == 0) {
+      remove_owned_files_on_termination_signals();
+      OwnedDirectory directory;
+      if (directory.create_unique(scratch.file("work-XXXXXX")) != 0) ::_exit(2);
+      const int pages = c.replaced ? 1 : 300;
+      for (int page = 0; page < pages; ++page) {
+        write_text(directory.path() + "/" + std::to_string(page) + ".pdf", "a page");
+      }
+      if (c.replaced) {
+        fs::rename(directory.path(), scratch.file("moved"));
+        fs::create_directory(directory.path());
+        write_text(directory.path() + "/theirs", "x");
+      }
+      ::raise(c.signal);
+      ::_exit(3);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status);
+    EXPECT_EQ(WTERMSIG(status), c.signal);
+    std::vector<std::string> remains;
+    for (std::string name : scratch.listing()) {
+      if (name.starts_with("work-")) name = "work" + name.substr(11);  // the unique part varies
+      remains.push_back(name);
+    }
+    EXPECT_EQ(remains, c.remains);
+  }
+}
+
+TEST(OwnedDirectories, AreNewAndGoOnlyWhenEmpty) {
+  ScratchDirectory scratch;
+  OwnedDirectory first;
+  OwnedDirectory second;
+  ASSERT_EQ(first.create_unique(scratch.file("work-XXXXXX")), 0);
+  ASSERT_EQ(second.create_unique(scratch.file("work-XXXXXX")), 0);
+  EXPECT_NE(first.path(), second.path());
+  EXPECT_EQ(OwnedDirectory().create_unique(scratch.file("missing/work-XXXXXX")), ENOENT);
+  write_text(first.path() + "/page", "x");
+  EXPECT_FALSE(first.remove_if_empty());
+  EXPECT_TRUE(fs::exists(first.path()));
+  fs::remove(first.path() + "/page");
+  const std::string path = first.path();
+  EXPECT_TRUE(first.remove_if_empty());
+  EXPECT_FALSE(fs::exists(path));
+}
+
 }  // namespace
 }  // namespace files

@@ -1,8 +1,13 @@
 #include "platform/pdf/pdf_merger.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -122,6 +127,65 @@ TEST_F(PdfMergerTest, UnreadableInputsAndUseAfterCloseFail) {
   merger.close();
   EXPECT_THROW(merger.append(document("a", 1)), PdfError);
   EXPECT_THROW(merger.write(scratch_.path() / "late.pdf"), PdfError);
+}
+
+// Merged in runs of a few files, through intermediate files that go again, any number of files
+// gives the same pages in the same order as one merge of them all.
+TEST_F(PdfMergerTest, BatchesGiveThePagesOfOneMergeAndLeaveNoIntermediates) {
+  std::vector<std::filesystem::path> inputs;
+  std::vector<std::string> expected;
+  for (int index = 0; index < 11; ++index) {
+    const std::string name = "d" + std::to_string(index);
+    inputs.push_back(document(name, index == 4 ? 0 : 1 + index % 2));
+    for (int page = 1; page <= (index == 4 ? 0 : 1 + index % 2); ++page)
+      expected.push_back(name + "p" + std::to_string(page));
+  }
+  const auto work = scratch_.path() / "work";
+  std::filesystem::create_directory(work);
+  for (const std::size_t batch : {2, 3, 11, 64}) {
+    SCOPED_TRACE(batch);
+    const auto merged = scratch_.path() / ("merged-" + std::to_string(batch) + ".pdf");
+    merge_pdf_files(inputs, merged, work, batch);
+    EXPECT_TRUE(testing::qpdf_check(merged));
+    std::vector<std::string> texts;
+    for (const auto& word : testing::placed_words(merged)) texts.push_back(word.text);
+    EXPECT_EQ(texts, expected);
+    EXPECT_TRUE(std::filesystem::is_empty(work));
+  }
+  EXPECT_THROW(merge_pdf_files({inputs[0], scratch_.path() / "missing.pdf", inputs[1]},
+                               scratch_.path() / "failed.pdf", work, 2),
+               PdfError);
+  EXPECT_TRUE(std::filesystem::is_empty(work));
+  EXPECT_FALSE(std::filesystem::exists(scratch_.path() / "failed.pdf"));
+  EXPECT_GE(merge_batch_size(), 2u);
+}
+
+// qpdf writes through a copy of ours that checks every write: one that fails (here past the
+// file-size limit of a child process) fails the merge with its cause, and no file is left.
+TEST_F(PdfMergerTest, AWriteThatFailsFailsTheMergeWithItsCause) {
+  const auto a = document("a", 3);
+  const auto merged = scratch_.path() / "merged.pdf";
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{512, 512};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    try {
+      PdfMerger merger;
+      merger.append(a);
+      merger.write(merged);
+    } catch (const PdfError& error) {
+      const std::string message = error.what();
+      ::_exit(message.find(std::strerror(EFBIG)) != std::string::npos ? 0 : 1);
+    }
+    ::_exit(2);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_FALSE(std::filesystem::exists(merged));
 }
 
 }  // namespace

@@ -15,7 +15,44 @@ namespace {
 
 constexpr int kQuality = 90;
 
+// Where the marker FF `code` begins in the JPEG; fails the caller when there is none.
+std::size_t marker_at(const std::vector<std::uint8_t>& jpeg, std::uint8_t code) {
+  for (std::size_t at = 2; at + 1 < jpeg.size(); ++at)
+    if (jpeg[at] == 0xFF && jpeg[at + 1] == code) return at;
+  throw std::runtime_error("marker not found");
+}
+
+constexpr std::uint8_t kStartOfFrame = 0xC0;
+constexpr std::uint8_t kHuffmanTable = 0xC4;
+constexpr std::uint8_t kStartOfScan = 0xDA;
+
 }  // namespace
+
+std::vector<std::uint8_t> jpeg_without_scan_data() {
+  std::vector<std::uint8_t> jpeg = solid_jpeg(40, 30, {200, 30, 30, 255});
+  jpeg.resize(marker_at(jpeg, kStartOfScan));
+  jpeg.insert(jpeg.end(), {0xFF, 0xD9});
+  return jpeg;
+}
+
+std::vector<std::uint8_t> jpeg_claiming_huge_size() {
+  std::vector<std::uint8_t> jpeg = solid_jpeg(40, 30, {200, 30, 30, 255});
+  // FF C0, length (2), precision (1), then height and width, big-endian.
+  const std::size_t size_at = marker_at(jpeg, kStartOfFrame) + 5;
+  for (std::size_t offset = 0; offset < 4; offset += 2) {
+    jpeg[size_at + offset] = 30000 >> 8;
+    jpeg[size_at + offset + 1] = 30000 & 0xFF;
+  }
+  return jpeg;
+}
+
+std::vector<std::uint8_t> jpeg_with_broken_huffman_table() {
+  std::vector<std::uint8_t> jpeg = solid_jpeg(40, 30, {200, 30, 30, 255});
+  // FF C4, length (2), class and number (1), then 16 code counts.
+  const std::size_t counts_at = marker_at(jpeg, kHuffmanTable) + 5;
+  for (std::size_t index = 0; index < 16; ++index) jpeg[counts_at + index] = 0xFF;
+  return jpeg;
+}
 
 std::vector<std::uint8_t> solid_jpeg(int width, int height, raster::Rgba color) {
   jpeg_compress_struct compressor{};

@@ -1,0 +1,121 @@
+#include "platform/files/staged_file.h"
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <system_error>
+#include <utility>
+
+#include "platform/files/sibling_names.h"
+
+namespace files {
+namespace {
+
+[[noreturn]] void fail(int error_number, const std::string& what = {}) {
+  if (what.empty()) throw std::system_error(error_number, std::generic_category());
+  throw std::system_error(error_number, std::generic_category(), what);
+}
+
+// Renames without replacing anything. Returns 0 or the errno (EEXIST when the name is taken).
+int rename_without_replacing(const std::string& from, const std::string& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS) return errno;
+  // File systems without the no-replace flag: a hard link fails on an existing name as well.
+  if (::link(from.c_str(), to.c_str()) != 0) return errno;
+  ::unlink(from.c_str());
+  return 0;
+}
+
+}  // namespace
+
+StagedFile::StagedFile(std::string wanted_path, Options options)
+    : wanted_path_(std::move(wanted_path)),
+      options_(options),
+      directory_(directory_part(wanted_path_)),
+      name_parts_(split_file_name(wanted_path_)),
+      final_path_(wanted_path_) {}
+
+StagedFile::~StagedFile() {
+  discard();
+}
+
+bool StagedFile::choose_final_name() {
+  number_ = 0;
+  final_path_ = wanted_path_;
+  if (options_.replace_existing) return true;
+  long n = 0;
+  for (; options_.reserve_name && n <= kMaxNumberedNames; ++n) {
+    std::string candidate = numbered_name(directory_, name_parts_.stem, name_parts_.extension, n);
+    const int error = placeholder_.create(candidate, OwnedFile::Kind::kPlaceholder);
+    if (error == EEXIST) continue;
+    if (error == 0) {
+      number_ = n;
+      final_path_ = std::move(candidate);
+      return true;
+    }
+    // The directory refuses new names (read-only, no permission): go on without a placeholder.
+    options_.reserve_name = false;
+    break;
+  }
+  const std::optional<NumberedName> free = first_free_numbered_name(
+      directory_, name_parts_.stem, name_parts_.extension, n, kMaxNumberedNames);
+  if (!free) return false;
+  number_ = free->number;
+  final_path_ = free->path;
+  return true;
+}
+
+const std::string& StagedFile::create_temporary() {
+  const std::size_t longest_name = longest_name_in(directory_part(final_path_));
+  // No way of writing gives the file a name longer than its directory allows.
+  if (last_path_component(final_path_).size() > longest_name) fail(ENAMETOOLONG);
+  const std::string path = temporary_path_for(final_path_, longest_name, kLongestPath);
+  if (const int error = temporary_.create(path, OwnedFile::Kind::kTemporary)) {
+    fail(error, "cannot create a temporary file beside " + last_path_component(final_path_));
+  }
+  return temporary_.path();
+}
+
+std::string StagedFile::publish() {
+  const std::string temporary = temporary_.path();
+  int first_error = 0;
+  if (options_.replace_existing || (placeholder_.made() && placeholder_.unchanged())) {
+    if (::rename(temporary.c_str(), final_path_.c_str()) == 0) {
+      // Both names now hold the published file: neither is this object's to remove any more.
+      temporary_.forget();
+      placeholder_.forget();
+      return final_path_;
+    }
+    first_error = errno;
+    if (options_.replace_existing) {
+      discard();
+      fail(first_error);
+    }
+  }
+  for (long n = number_; n <= number_ + kMaxNumberedNames; ++n) {
+    std::string candidate = numbered_name(directory_, name_parts_.stem, name_parts_.extension, n);
+    const int error = rename_without_replacing(temporary, candidate);
+    if (error == 0) {
+      temporary_.forget();
+      placeholder_.remove_if_unchanged();
+      final_path_ = std::move(candidate);
+      return final_path_;
+    }
+    if (first_error == 0) first_error = error;
+    if (error != EEXIST) break;
+  }
+  discard();
+  fail(first_error);
+}
+
+void StagedFile::discard() {
+  // The temporary name is this object's own, so whatever is there is removed.
+  if (temporary_.made()) ::unlink(temporary_.path().c_str());
+  temporary_.forget();
+  // A placeholder is always empty: a non-empty file there is another writer's output.
+  placeholder_.remove_if_unchanged();
+}
+
+}  // namespace files
