@@ -49,10 +49,14 @@ class QpdfDocument {
   qpdf_data data_;
 };
 
-// Descriptors left to the rest of the process while a merge holds its inputs open.
+// Descriptors left to the rest of the process while a merge holds its inputs open; a merge
+// itself needs only a few beyond its inputs (the output, a pipe).
 constexpr rlim_t kDescriptorsKeptFree = 64;
 constexpr std::size_t kSmallestBatch = 2;
-constexpr std::size_t kLargestBatch = 256;
+// Fixed wherever the limit allows it (a soft limit of 192 or more): the bytes of a merge through
+// intermediate files differ from those of one merge (qpdf writes stream dictionaries with their
+// keys in another order), so the batch size, not the limit, decides which a run gets.
+constexpr std::size_t kLargestBatch = 128;
 
 // qpdf's C interface writes only to a named file, and leaves the flush and the close of that file
 // unchecked: on a full disk the end of the PDF went missing without a word. So qpdf writes into
@@ -282,8 +286,7 @@ std::size_t merge_batch_size() {
   }
   const rlim_t spare =
       limit.rlim_cur > kDescriptorsKeptFree ? limit.rlim_cur - kDescriptorsKeptFree : 0;
-  return std::clamp<std::size_t>(static_cast<std::size_t>(spare / 2), kSmallestBatch,
-                                 kLargestBatch);
+  return std::clamp<std::size_t>(static_cast<std::size_t>(spare), kSmallestBatch, kLargestBatch);
 }
 
 namespace {

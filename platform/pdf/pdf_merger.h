@@ -46,8 +46,8 @@ class PdfMerger {
   std::unique_ptr<Documents> documents_;
 };
 
-// How many files one merge of merge_pdf_files keeps open: well inside the process's limit on open
-// files, at least 2 and at most 256.
+// How many files one merge of merge_pdf_files keeps open: 128, or fewer where the process's limit
+// on open files is low (at least 2).
 std::size_t merge_batch_size();
 
 // Joins the files, in order, into `output` as PdfMerger does, with at most `batch` of them open

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -157,7 +158,26 @@ TEST_F(PdfMergerTest, BatchesGiveThePagesOfOneMergeAndLeaveNoIntermediates) {
                PdfError);
   EXPECT_TRUE(std::filesystem::is_empty(work));
   EXPECT_FALSE(std::filesystem::exists(scratch_.path() / "failed.pdf"));
-  EXPECT_GE(merge_batch_size(), 2u);
+}
+
+// One merge and a merge through intermediate files give the same pages in different bytes, so
+// which one a run gets must not depend on the open-file limit wherever the limit leaves room.
+TEST(MergeBatchSize, IsTheSameUnderEveryUsualLimitAndSmallerUnderALowOne) {
+  rlimit original{};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &original), 0);
+  const auto batch_under = [&original](rlim_t soft) {
+    rlimit limit = original;
+    limit.rlim_cur = std::min(soft, original.rlim_max);
+    ::setrlimit(RLIMIT_NOFILE, &limit);
+    const std::size_t batch = merge_batch_size();
+    ::setrlimit(RLIMIT_NOFILE, &original);
+    return batch;
+  };
+  EXPECT_EQ(batch_under(192), 128u);
+  EXPECT_EQ(batch_under(256), 128u);
+  EXPECT_EQ(batch_under(1024), batch_under(192));
+  EXPECT_EQ(batch_under(80), 16u);
+  EXPECT_EQ(batch_under(20), 2u);
 }
 
 // qpdf writes through a copy of ours that checks every write: one that fails (here past the
