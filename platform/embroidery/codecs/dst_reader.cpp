@@ -32,6 +32,8 @@ class DstBodyReader {
     while (cursor_.has(kRecordSize)) {
       const DstRecord record = next_record();
       if (record.kind == DstRecordKind::End) break;
+      const bool follows_stitch = follows_stitch_;
+      follows_stitch_ = record.kind == DstRecordKind::Stitch;
       switch (record.kind) {
         case DstRecordKind::Stitch:
           release_held_jumps();
@@ -39,7 +41,7 @@ class DstBodyReader {
           sewn_ = true;
           break;
         case DstRecordKind::Jump:
-          jump(record);
+          jump(record, follows_stitch);
           break;
         case DstRecordKind::ColorChange:
           // The same code means "stop"; the file cannot tell which was meant.
@@ -50,7 +52,7 @@ class DstBodyReader {
           break;
         case DstRecordKind::SequinMode:
           // Without sequin support the toggle is dropped and ejects read as jumps.
-          if (record.dx != 0 || record.dy != 0) jump(record);
+          if (record.dx != 0 || record.dy != 0) jump(record, false);
           break;
         case DstRecordKind::End:
           break;
@@ -73,8 +75,10 @@ class DstBodyReader {
     pattern_.add(x_, y_, command);
   }
 
-  void jump(const DstRecord& record) {
-    if (options_.trim_at_cancelling_jumps && sewn_ && next_cancels(record)) {
+  // The cancelling pair marks a trim only as the first two jumps after a stitch: further into a
+  // jump run the same two moves are just moves.
+  void jump(const DstRecord& record, bool follows_stitch) {
+    if (options_.trim_at_cancelling_jumps && follows_stitch && next_cancels(record)) {
       cursor_.skip(kRecordSize);
       release_held_jumps();
       trim();
@@ -115,6 +119,7 @@ class DstBodyReader {
   int x_ = 0;
   int y_ = 0;
   bool sewn_ = false;  // a stitch since the start, the last trim or the last colour change
+  bool follows_stitch_ = false;  // the last record read was a stitch
   std::vector<DstRecord> held_;  // jumps after sewing, until the run is long enough to be a trim
 };
 

@@ -42,11 +42,7 @@ Pattern read_max(std::span<const std::uint8_t> data, const MaxReadOptions& optio
     const double y = signed_24(cursor.u24le()) * options.unit;
     cursor.skip(1);
     if (std::abs(x) > kLargestCoordinate || std::abs(y) > kLargestCoordinate) break;
-    if (options.quarter_turn) {
-      pattern.add(-y, x);
-    } else {
-      pattern.add(x, y);  // the file's y grows downward, as the model's does
-    }
+    pattern.add(x, y);  // the file's y grows downward, as the model's does
   }
   pattern.end();
   return pattern;

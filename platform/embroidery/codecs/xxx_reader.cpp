@@ -137,11 +137,7 @@ class XxxReader {
     auto slot_color = [&slots](int slot) {
       return slots[static_cast<std::size_t>(slot - 1) % kSlotCount];
     };
-    // Unused slots hold zeros, so a file whose blocks all select zero slots stores no colours
-    // (black is 0 too, but a design sewn only in black is far rarer than a file without colours).
-    const bool has_colors = std::any_of(block_slots_.begin(), block_slots_.end(),
-                                        [&](int slot) { return slot_color(slot) != 0; });
-    if (!has_colors) return;
+    // A slot holding zero is black: the table has no mark for an unset colour.
     pattern_.threadlist.reserve(block_slots_.size());
     for (const int slot : block_slots_) {
       PatternThread thread;

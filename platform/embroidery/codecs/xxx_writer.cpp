@@ -24,7 +24,7 @@ namespace {
 using namespace xxx;
 
 // Colour written for a block whose thread has no colour: the value real files use for a slot
-// nothing fills. A table without any colour reads back as a design without colours.
+// nothing fills. The table has no mark for "no colour", so such a block reads back as black.
 constexpr std::uint32_t kUnknownColor = 0x000000;
 
 // The encoder drops changes that come before anything is sewn, while the model still counts

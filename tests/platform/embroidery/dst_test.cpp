@@ -19,9 +19,9 @@ namespace embroidery {
 namespace {
 
 using testing::Point;
+using testing::records_of;
 using testing::sample_bytes;
 using testing::sample_names;
-using testing::records_of;
 using testing::with_command;
 
 using Bytes = std::vector<std::uint8_t>;
@@ -167,10 +167,28 @@ TEST(DstReader, TurnsTheTrimMarksIntoTrims) {
        {stitch(10, 0), mark_out, mark_back, kChange, stitch(1, 0), kEnd},
        {},
        {{10, 0, STITCH}, {10, 0, TRIM}, {10, 0, COLOR_CHANGE}, {11, 0, STITCH}, {11, 0, END}}},
-      {"cancelling pair after the move's jumps",
+      {"cancelling pair after the move's jumps stays jumps",
        {stitch(10, 0), jump(50, 0), mark_out, mark_back, stitch(1, 0), kEnd},
        {},
-       {{10, 0, STITCH}, {60, 0, JUMP}, {60, 0, TRIM}, {61, 0, STITCH}, {61, 0, END}}},
+       {{10, 0, STITCH},
+        {60, 0, JUMP},
+        {73, 1, JUMP},
+        {60, 0, JUMP},
+        {61, 0, STITCH},
+        {61, 0, END}}},
+      {"cancelling pair as the third and fourth jumps of a run stays jumps",
+       {stitch(10, 0), jump(50, 0), jump(0, 0), mark_out, mark_back, kEnd},
+       {},
+       {{10, 0, STITCH}, {60, 0, JUMP}, {60, 0, JUMP}, {73, 1, JUMP}, {60, 0, JUMP}, {60, 0, END}}},
+      {"cancelling pair after a colour change stays jumps",
+       {stitch(10, 0), kChange, mark_out, mark_back, stitch(1, 0), kEnd},
+       {},
+       {{10, 0, STITCH},
+        {10, 0, COLOR_CHANGE},
+        {23, 1, JUMP},
+        {10, 0, JUMP},
+        {11, 0, STITCH},
+        {11, 0, END}}},
       {"cancelling pair before anything is sewn stays jumps",
        {mark_out, mark_back, stitch(1, 0), kEnd},
        {},
