@@ -1,5 +1,7 @@
 #include "platform/embroidery/codecs/dst_reader.h"
 
+#include <charconv>
+#include <string>
 #include <vector>
 
 #include "platform/embroidery/byte_cursor.h"
@@ -28,10 +30,15 @@ class DstBodyReader {
       held_.reserve(static_cast<std::size_t>(options_.trim_after_jump_run));
   }
 
-  void read() {
+  // Returns the number of whole records before the end record, or before the end of the data
+  // when the end record never came.
+  std::size_t read() {
     while (cursor_.has(kRecordSize)) {
       const DstRecord record = next_record();
-      if (record.kind == DstRecordKind::End) break;
+      if (record.kind == DstRecordKind::End) {
+        release_held_jumps();
+        return cursor_.position() / kRecordSize - 1;
+      }
       const bool follows_stitch = follows_stitch_;
       follows_stitch_ = record.kind == DstRecordKind::Stitch;
       switch (record.kind) {
@@ -59,6 +66,8 @@ class DstBodyReader {
       }
     }
     release_held_jumps();
+    pattern_.damage = ReadDamage{ReadDamage::Kind::kNoEndRecord};
+    return cursor_.position() / kRecordSize;
   }
 
  private:
@@ -123,6 +132,21 @@ class DstBodyReader {
   std::vector<DstRecord> held_;  // jumps after sewing, until the run is long enough to be a trim
 };
 
+// A file without its end record: the ST field counts the records with the end record, so where
+// it promises more than the data holds it tells how many are missing. It is often a few records
+// short in whole files, so it says nothing where it promises no more.
+ReadDamage missing_records(const DstHeader& header, std::size_t records_read) {
+  const auto field = header.fields.find("ST");
+  std::size_t promised = 0;
+  if (field != header.fields.end()) {
+    const std::string& text = field->second;
+    std::from_chars(text.data(), text.data() + text.size(), promised);
+  }
+  if (promised > records_read + 1)
+    return {ReadDamage::Kind::kRecordsMissing, promised - 1 - records_read};
+  return {ReadDamage::Kind::kNoEndRecord};
+}
+
 }  // namespace
 
 Pattern read_dst(std::span<const std::uint8_t> data, const DstReadOptions& options) {
@@ -138,15 +162,17 @@ Pattern read_dst(std::span<const std::uint8_t> data, const DstReadOptions& optio
 
   Pattern pattern;
   reserve_large(pattern.stitches, cursor.remaining() / kRecordSize + 1);
-  read_dst_records(cursor.slice(kDstHeaderSize, cursor.remaining()), options, pattern);
+  const std::size_t records =
+      read_dst_records(cursor.slice(kDstHeaderSize, cursor.remaining()), options, pattern);
+  if (pattern.damage) pattern.damage = missing_records(header, records);
   pattern.end();
   pattern.threadlist = header.threads;
   if (!header.name.empty()) pattern.metadata["name"] = header.name;
   return pattern;
 }
 
-void read_dst_records(ByteCursor records, const DstReadOptions& options, Pattern& pattern) {
-  DstBodyReader(records, options, pattern).read();
+std::size_t read_dst_records(ByteCursor records, const DstReadOptions& options, Pattern& pattern) {
+  return DstBodyReader(records, options, pattern).read();
 }
 
 Pattern read_dst(std::span<const std::uint8_t> data) {

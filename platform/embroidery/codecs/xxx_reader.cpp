@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "platform/embroidery/byte_cursor.h"
@@ -51,7 +52,13 @@ class XxxReader {
     if (records_ == 0 && !table_follows_) {
       throw DesignReadError("XXX file has no stitch records");
     }
-    if (table_follows_) read_color_table();
+    if (table_follows_) {
+      read_color_table();
+    } else if (!ended_) {
+      pattern_.damage =
+          unknown_at_ ? ReadDamage{ReadDamage::Kind::kUnknownRecord, data_.size() - *unknown_at_}
+                      : ReadDamage{ReadDamage::Kind::kNoEndRecord};
+    }
     pattern_.end();
     return std::move(pattern_);
   }
@@ -60,6 +67,7 @@ class XxxReader {
   // False at the end marker, an END command, an unknown command or a truncated record.
   bool read_record() {
     if (!cursor_.has(kBytesPerShortRecord)) return false;
+    record_start_ = cursor_.position();
     const std::uint8_t first = cursor_.u8();
     switch (first) {
       case kLongStitch:
@@ -84,6 +92,7 @@ class XxxReader {
   bool read_command() {
     const std::uint8_t code = cursor_.u8();
     if (code == kEndMarker) {
+      ended_ = true;
       enter_color_table();
       return false;
     }
@@ -98,6 +107,7 @@ class XxxReader {
       change_to_slot(code == kNextSlot ? current_slot_ + 1 : code - kNextSlot);
       if (dx != 0 || dy != 0) pen_.move(dx, dy, JUMP);
     } else if (code == kEnd) {
+      ended_ = true;
       // The end marker and the colour table normally follow an END command directly.
       if (cursor_.peek(0) == kCommand && cursor_.peek(1) == kEndMarker) {
         cursor_.skip(2);
@@ -105,7 +115,8 @@ class XxxReader {
       }
       return false;
     } else {
-      return false;  // an unknown command: stop rather than guess
+      unknown_at_ = record_start_;  // an unknown command: stop rather than guess
+      return false;
     }
     return true;
   }
@@ -151,6 +162,9 @@ class XxxReader {
   Pattern pattern_;
   RelativePen pen_{pattern_, YAxis::up};  // the file's y grows upward
   std::size_t records_ = 0;
+  std::size_t record_start_ = 0;
+  std::optional<std::size_t> unknown_at_;  // where an unknown command stopped the reading
+  bool ended_ = false;                     // an END command or the end marker came
   int current_slot_ = 1;
   std::vector<int> block_slots_{1};
   bool table_follows_ = false;
