@@ -18,6 +18,8 @@ class ByteWriter {
   std::vector<std::uint8_t>& bytes() { return bytes_; }
   std::vector<std::uint8_t> take() { return std::move(bytes_); }
   void reserve(std::size_t count) { reserve_large(bytes_, count); }
+  // Room for `most` bytes, of which `likely` are expected to be written.
+  void reserve(std::size_t most, std::size_t likely) { reserve_large(bytes_, most, likely); }
 
   void u8(std::uint8_t value) { bytes_.push_back(value); }
   void u16le(std::uint16_t value) {
@@ -42,7 +44,9 @@ class ByteWriter {
   }
   void f32le(float value);
   void fill(std::uint8_t value, std::size_t count) { bytes_.insert(bytes_.end(), count, value); }
-  void append(std::span<const std::uint8_t> data) { bytes_.insert(bytes_.end(), data.begin(), data.end()); }
+  void append(std::span<const std::uint8_t> data) {
+    bytes_.insert(bytes_.end(), data.begin(), data.end());
+  }
   void text(std::string_view value) { bytes_.insert(bytes_.end(), value.begin(), value.end()); }
 
   void patch_u8(std::size_t at, std::uint8_t value) { bytes_.at(at) = value; }

@@ -52,7 +52,8 @@ struct EncodedRecord {
   int dx = 0;  // displacement from the previous record
   int dy = 0;
   int command = STITCH;  // STITCH, JUMP, TRIM, STOP, COLOR_CHANGE or END
-  std::uint32_t thread = 0;  // the colour block this record belongs to (after a change: the new one)
+  std::uint32_t thread =
+      0;  // the colour block this record belongs to (after a change: the new one)
 };
 
 namespace encoder_detail {
@@ -129,7 +130,8 @@ class StreamEncoder {
     const int pieces = (longest + limit - 1) / limit;
     const int start_x = x_;
     const int start_y = y_;
-    const int between = (command == STITCH && !limits_.split_long_stitches_as_stitches) ? JUMP : command;
+    const int between =
+        (command == STITCH && !limits_.split_long_stitches_as_stitches) ? JUMP : command;
     for (int piece = 1; piece < pieces; ++piece) {
       const double fraction = static_cast<double>(piece) / pieces;
       const int px = start_x + round_coordinate(fraction * dx);
@@ -203,6 +205,17 @@ void encode_stitches(const Pattern& pattern, const EncoderLimits& limits, Sink&&
     encoder.add(stitch);
   }
   encoder.finish();
+}
+
+// Bytes for the records the encoder makes of `pattern` at `bytes_per_record` each: one record per
+// stitch, and room for split moves and trim signals. Writers stream their records into one buffer
+// reserved for the longest form of every record (memory reserved but never written takes no room
+// in the process, while a buffer that outgrows its reservation is copied and held twice), of
+// which they expect to fill what the usual form takes.
+inline std::size_t reservation_for(const Pattern& pattern, std::size_t bytes_per_record) {
+  constexpr std::size_t kSlackRecords = 1024;
+  const std::size_t records = pattern.stitches.size();
+  return bytes_per_record * (records + records / 8 + kSlackRecords);
 }
 
 // The same records collected in a vector.

@@ -39,27 +39,28 @@ class DstBodyReader {
         release_held_jumps();
         return cursor_.position() / kRecordSize - 1;
       }
-      const bool follows_stitch = follows_stitch_;
-      follows_stitch_ = record.kind == DstRecordKind::Stitch;
       switch (record.kind) {
         case DstRecordKind::Stitch:
           release_held_jumps();
           move(record, STITCH);
           sewn_ = true;
+          follows_stitch_ = true;
           break;
         case DstRecordKind::Jump:
-          jump(record, follows_stitch);
+          jump(record);
           break;
         case DstRecordKind::ColorChange:
           // The same code means "stop"; the file cannot tell which was meant.
           release_held_jumps();
           pattern_.add(x_, y_, COLOR_CHANGE);
           sewn_ = false;
+          follows_stitch_ = false;
           if (record.dx != 0 || record.dy != 0) move(record, JUMP);
           break;
         case DstRecordKind::SequinMode:
           // Without sequin support the toggle is dropped and ejects read as jumps.
-          if (record.dx != 0 || record.dy != 0) jump(record, false);
+          follows_stitch_ = false;
+          if (record.dx != 0 || record.dy != 0) jump(record);
           break;
         case DstRecordKind::End:
           break;
@@ -86,7 +87,9 @@ class DstBodyReader {
 
   // The cancelling pair marks a trim only as the first two jumps after a stitch: further into a
   // jump run the same two moves are just moves.
-  void jump(const DstRecord& record, bool follows_stitch) {
+  void jump(const DstRecord& record) {
+    const bool follows_stitch = follows_stitch_;
+    follows_stitch_ = false;
     if (options_.trim_at_cancelling_jumps && follows_stitch && next_cancels(record)) {
       cursor_.skip(kRecordSize);
       release_held_jumps();

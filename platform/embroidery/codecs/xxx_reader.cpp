@@ -22,6 +22,7 @@ namespace {
 using namespace xxx;
 
 constexpr std::size_t kBytesPerShortRecord = 2;
+constexpr std::size_t kCommandRecordSize = 4;  // 7F, the code and two bytes
 
 // One writer leaves out the end-offset word at 0xFC and starts its records there. Its first
 // record is a jump or trim, and read as an offset those bytes point nowhere near an end marker.
@@ -67,7 +68,6 @@ class XxxReader {
   // False at the end marker, an END command, an unknown command or a truncated record.
   bool read_record() {
     if (!cursor_.has(kBytesPerShortRecord)) return false;
-    record_start_ = cursor_.position();
     const std::uint8_t first = cursor_.u8();
     switch (first) {
       case kLongStitch:
@@ -115,7 +115,7 @@ class XxxReader {
       }
       return false;
     } else {
-      unknown_at_ = record_start_;  // an unknown command: stop rather than guess
+      unknown_at_ = cursor_.position() - kCommandRecordSize;  // stop rather than guess
       return false;
     }
     return true;
@@ -162,7 +162,6 @@ class XxxReader {
   Pattern pattern_;
   RelativePen pen_{pattern_, YAxis::up};  // the file's y grows upward
   std::size_t records_ = 0;
-  std::size_t record_start_ = 0;
   std::optional<std::size_t> unknown_at_;  // where an unknown command stopped the reading
   bool ended_ = false;                     // an END command or the end marker came
   int current_slot_ = 1;
