@@ -104,8 +104,7 @@ void draw_design(Canvas& canvas, const Placement& placement, const Pattern& patt
                  const std::vector<Ink>& block_inks) {
   // The design's records are walked in place, so a large design needs no copy of its points and
   // each drawing thread walks them on its own.
-  for_each_run_segment(pattern, [&](std::size_t block, const RunPoint& from, const RunPoint& to,
-                                    bool) {
+  for_each_run_segment(pattern, [&](std::size_t block, const RunPoint& from, const RunPoint& to, bool) {
     // Square caps reach half a line width past each stitch point, which covers the disc a
     // round join would add there: corners show no gap, at a fraction of the drawing cost.
     canvas.draw_line(placement.x(from.x), placement.y(from.y), placement.x(to.x), placement.y(to.y),
@@ -117,8 +116,7 @@ void draw_design(Canvas& canvas, const Placement& placement, const Pattern& patt
 // design is large enough to repay starting it. Each band draws every run clipped to its rows,
 // so the order in which runs cover each other is the same as drawing on one thread.
 void draw_in_bands(raster::IndexCanvas& canvas, const Placement& placement, const Pattern& pattern,
-                   const StitchRunOutline& outline,
-                   const std::vector<std::uint8_t>& block_indices) {
+                   const StitchRunOutline& outline, const std::vector<std::uint8_t>& block_indices) {
   raster::IndexBand whole = canvas.band(0, canvas.height());
   if (outline.stitches < kMinStitchesForTwoBands || std::thread::hardware_concurrency() < 2) {
     draw_design(whole, placement, pattern, block_indices);
