@@ -44,9 +44,7 @@ class ByteWriter {
   }
   void f32le(float value);
   void fill(std::uint8_t value, std::size_t count) { bytes_.insert(bytes_.end(), count, value); }
-  void append(std::span<const std::uint8_t> data) {
-    bytes_.insert(bytes_.end(), data.begin(), data.end());
-  }
+  void append(std::span<const std::uint8_t> data) { bytes_.insert(bytes_.end(), data.begin(), data.end()); }
   void text(std::string_view value) { bytes_.insert(bytes_.end(), value.begin(), value.end()); }
 
   void patch_u8(std::size_t at, std::uint8_t value) { bytes_.at(at) = value; }

@@ -52,8 +52,7 @@ struct EncodedRecord {
   int dx = 0;  // displacement from the previous record
   int dy = 0;
   int command = STITCH;  // STITCH, JUMP, TRIM, STOP, COLOR_CHANGE or END
-  std::uint32_t thread =
-      0;  // the colour block this record belongs to (after a change: the new one)
+  std::uint32_t thread = 0;  // the colour block this record belongs to (after a change: the new one)
 };
 
 namespace encoder_detail {
@@ -130,8 +129,7 @@ class StreamEncoder {
     const int pieces = (longest + limit - 1) / limit;
     const int start_x = x_;
     const int start_y = y_;
-    const int between =
-        (command == STITCH && !limits_.split_long_stitches_as_stitches) ? JUMP : command;
+    const int between = (command == STITCH && !limits_.split_long_stitches_as_stitches) ? JUMP : command;
     for (int piece = 1; piece < pieces; ++piece) {
       const double fraction = static_cast<double>(piece) / pieces;
       const int px = start_x + round_coordinate(fraction * dx);

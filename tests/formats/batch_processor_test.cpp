@@ -1,6 +1,7 @@
 #include "formats/batch_processor.h"
 
 #include <fcntl.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>

@@ -19,9 +19,9 @@ namespace embroidery {
 namespace {
 
 using testing::Point;
-using testing::records_of;
 using testing::sample_bytes;
 using testing::sample_names;
+using testing::records_of;
 using testing::with_command;
 
 using Bytes = std::vector<std::uint8_t>;
