@@ -103,7 +103,8 @@ class HeaderTally {
 // they are all counted.
 std::vector<std::uint8_t> write_u01(const Pattern& pattern) {
   ByteWriter out;
-  out.reserve(kHeaderSize + reservation_for(pattern, kRecordSize));
+  out.reserve(kHeaderSize + reservation_for(pattern, kRecordSize),
+              kHeaderSize + pattern.stitches.size() * kRecordSize);
   out.fill(0, kHeaderSize);
   // U01 names needles, not "the next colour", so the first block selects its needle too.
   write_record(out, needle_code(0), 0, 0);
