@@ -11,6 +11,7 @@
 #include "analysis/color_entry.h"
 #include "analysis/number_text.h"
 #include "analysis/pdf_generator.h"
+#include "formats/damaged_design.h"
 #include "formats/path_names.h"
 #include "platform/diagnostics.h"
 #include "platform/failure_chain.h"
@@ -104,6 +105,7 @@ std::optional<DesignDetails> PDFGenerator::_get_embroidery_details(const std::st
       distinct_hex.insert(details.colors.back().hex);
     }
     details.color_count = static_cast<std::int64_t>(distinct_hex.size());
+    if (pattern->damage) details.damage = formats::damage_description(*pattern->damage);
     return details;
   } catch (...) {
     const std::string message = describe_failure(std::current_exception()).message;

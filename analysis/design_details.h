@@ -42,6 +42,9 @@ struct DesignDetails {
   std::string center_point_display;
   std::optional<std::string> recommended_hoop;
   std::int64_t color_count = 0;
+  // What the design's file lacks when it says part of the design is missing ("the stitch data
+  // ends 1,204 records before its end record"); the figures cover what could be read.
+  std::optional<std::string> damage;
 
   // Added while a document's content is assembled.
   std::optional<std::string> note;

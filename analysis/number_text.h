@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/text/digit_groups.h"
+
 namespace analysis {
 
 std::string fixed_decimals(double value, int places);
@@ -18,6 +20,6 @@ double round_decimals(double value, int places);
 double round_half_even(double value);
 
 // "12,345,678": a comma every three digits.
-std::string with_thousands_separators(std::int64_t value);
+using text::with_thousands_separators;
 
 }  // namespace analysis

@@ -30,7 +30,8 @@ int main(int argc, char** argv) {
     if (!only.empty() && std::find(only.begin(), only.end(), codec.name) == only.end()) continue;
     try {
       std::vector<std::uint8_t> bytes;
-      const double write_seconds = best_seconds(kRepeats, [&] { bytes = codec.write(design); });
+      const double write_seconds =
+          best_seconds(kRepeats, [&] { bytes = embroidery::write_bytes_as(codec.name, design); });
       const double write_rate = kStitches / write_seconds / 1e6;
       if (codec.read == nullptr) {
         std::printf("%-6s %12zu %14.1f %14s\n", std::string(codec.name).c_str(), bytes.size(),

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 
+#include "formats/damaged_design.h"
 #include "formats/output_naming.h"
 #include "formats/path_names.h"
 #include "platform/text/letter_case.h"
@@ -193,6 +194,11 @@ BatchResults BatchProcessor::process_batch(
           outcome.message = message;
           // A name taken meanwhile by another writer sends the output to the next free one.
           if (written) outcome.output_path = written_path;
+          // What a damaged file held is written all the same; the user learns what was lost.
+          if (written && pattern->damage) {
+            outcome.status = ConversionResult::WARNING;
+            outcome.message = formats::damaged_design_message(*pattern->damage);
+          }
         } catch (const std::exception& failure) {
           outcome.message = failure.what();
         }

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <map>
 
+#include "formats/damaged_design.h"
 #include "formats/path_names.h"
 #include "platform/text/letter_case.h"
 
@@ -79,8 +80,11 @@ ConversionOutcome ConversionEngine::convert_file(const std::string& input_path,
     }
 
     auto [written, message] = _write_pattern(pattern, output_path, target, overwrite_existing);
-    if (written) return {ConversionResult::SUCCESS, "Conversion successful."};
-    return {ConversionResult::ERROR, message};
+    if (!written) return {ConversionResult::ERROR, message};
+    // What a damaged file held is written all the same; the user learns what was lost.
+    if (pattern->damage)
+      return {ConversionResult::WARNING, damaged_design_message(*pattern->damage)};
+    return {ConversionResult::SUCCESS, "Conversion successful."};
   } catch (const std::exception& failure) {
     return {ConversionResult::ERROR,
             "Unexpected conversion error for " + input_name + ": " + failure.what()};

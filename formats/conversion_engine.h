@@ -29,7 +29,9 @@ class ConversionEngine {
   ConversionEngine();
   explicit ConversionEngine(const DesignLibrary& library);
 
-  // Detects, reads (with fallback readers), normalises JEF threads and writes. Never throws.
+  // Detects, reads (with fallback readers), normalises JEF threads and writes. A design whose
+  // file says part of it is missing is written all the same and reported as a warning that says
+  // what was lost. Never throws.
   ConversionOutcome convert_file(const std::string& input_path, const std::string& output_path,
                                  const std::optional<std::string>& target_format = std::nullopt,
                                  bool overwrite_existing = true);

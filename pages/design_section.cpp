@@ -86,6 +86,12 @@ pdf::FlowableList PDFGenerator::_build_design_section(const std::string& file_pa
           ? "*No colour details available in " + pdf::escape_markup(format) + "."
           : kSimulatedFootnote,
       footnote));
+  if (details.damage) {
+    section.push_back(std::make_unique<pdf::Paragraph>(
+        "*Damaged design file: " + pdf::escape_markup(*details.damage) +
+            "; only what could be read is shown.",
+        footnote));
+  }
   if (details.note && !details.note->empty()) {
     section.push_back(std::make_unique<pdf::Spacer>(6));
     section.push_back(

@@ -18,6 +18,8 @@ class ByteWriter {
   std::vector<std::uint8_t>& bytes() { return bytes_; }
   std::vector<std::uint8_t> take() { return std::move(bytes_); }
   void reserve(std::size_t count) { reserve_large(bytes_, count); }
+  // Room for `most` bytes, of which `likely` are expected to be written.
+  void reserve(std::size_t most, std::size_t likely) { reserve_large(bytes_, most, likely); }
 
   void u8(std::uint8_t value) { bytes_.push_back(value); }
   void u16le(std::uint16_t value) {

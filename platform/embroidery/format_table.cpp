@@ -1,11 +1,7 @@
 #include "platform/embroidery/format_table.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <system_error>
 
 #include "platform/embroidery/codecs/codecs.h"
@@ -18,6 +14,12 @@ namespace {
 // Larger than any real design file by far; a bigger file is not a design.
 constexpr std::size_t kMaxDesignFileBytes = 256u * 1024 * 1024;
 
+// A writer that builds its whole output in memory, handed to the sink in one piece.
+template <std::vector<std::uint8_t> (*kWrite)(const Pattern&)>
+void whole(const Pattern& pattern, ByteSink& out) {
+  out.write_all(kWrite(pattern));
+}
+
 std::vector<FormatCodec> build_table() {
   return {
       {"10O", {".10o"}, read_10o},
@@ -27,16 +29,16 @@ std::vector<FormatCodec> build_table() {
       {"DAT", {".dat"}, read_dat},
       {"DSB", {".dsb"}, read_dsb},
       {"DSZ", {".dsz"}, read_dsz},
-      {"DST", {".dst"}, read_dst, write_dst},
+      {"DST", {".dst"}, read_dst, whole<write_dst>},
       {"EMD", {".emd"}, read_emd},
-      {"EXP", {".exp"}, read_exp, write_exp},
+      {"EXP", {".exp"}, read_exp, whole<write_exp>},
       {"EXY", {".exy"}, read_exy},
       {"FXY", {".fxy"}, read_fxy},
       {"GCODE", {".gcode"}, read_gcode, write_gcode},
       {"GT", {".gt"}, read_gt},
       {"HUS", {".hus", ".huf"}, read_hus},
       {"INB", {".inb"}, read_inb},
-      {"JEF", {".jef"}, read_jef, write_jef},
+      {"JEF", {".jef"}, read_jef, whole<write_jef>},
       {"JPX", {".jpx"}, read_jpx},
       {"KSM", {".ksm"}, read_ksm},
       {"MAX", {".max"}, read_max},
@@ -46,29 +48,24 @@ std::vector<FormatCodec> build_table() {
       {"PCM", {".pcm"}, read_pcm},
       {"PCQ", {".pcq"}, read_pcs},
       {"PCS", {".pcs"}, read_pcs},
-      {"PEC", {".pec"}, read_pec, write_pec},
-      {"PES", {".pes"}, read_pes, write_pes},
+      {"PEC", {".pec"}, read_pec, whole<write_pec>},
+      {"PES", {".pes"}, read_pes, whole<write_pes>},
       {"PHB", {".phb"}, read_phb},
       {"PHC", {".phc"}, read_phc},
-      {"PNG", {".png"}, nullptr, write_png},
+      {"PNG", {".png"}, nullptr, whole<write_png>},
       {"SEW", {".sew"}, read_sew},
       {"SHV", {".shv"}, read_shv},
       {"STC", {".stc"}, read_stc},
       {"STX", {".stx"}, read_stx},
       {"SVG", {".svg"}, nullptr, write_svg},
       {"TAP", {".tap"}, read_tap},
-      {"U01", {".u01"}, read_u01, write_u01},
+      {"U01", {".u01"}, read_u01, whole<write_u01>},
       {"VIP", {".vip"}, read_vip},
-      {"VP3", {".vp3"}, read_vp3, write_vp3},
-      {"XXX", {".xxx"}, read_xxx, write_xxx},
+      {"VP3", {".vp3"}, read_vp3, whole<write_vp3>},
+      {"XXX", {".xxx"}, read_xxx, whole<write_xxx>},
       {"ZHS", {".zhs"}, read_zhs},
       {"ZXY", {".zxy"}, read_zxy},
   };
-}
-
-// "what: the system's reason", e.g. "cannot write the file: No space left on device".
-std::string failure_text(const std::string& what, int error_number) {
-  return what + ": " + std::generic_category().message(error_number);
 }
 
 const FormatCodec& require_codec(std::string_view format) {
@@ -76,6 +73,14 @@ const FormatCodec& require_codec(std::string_view format) {
   if (codec == nullptr)
     throw UnsupportedFormatError("unknown design format '" + std::string(format) + "'");
   return *codec;
+}
+
+const FormatCodec& require_writer(std::string_view format) {
+  const FormatCodec& codec = require_codec(format);
+  if (codec.write == nullptr) {
+    throw UnsupportedFormatError(std::string(codec.name) + " files cannot be written");
+  }
+  return codec;
 }
 
 const FormatCodec& codec_for_path(const std::string& path) {
@@ -134,11 +139,10 @@ Pattern read_bytes_as(std::string_view format, std::span<const std::uint8_t> dat
 }
 
 std::vector<std::uint8_t> write_bytes_as(std::string_view format, const Pattern& pattern) {
-  const FormatCodec& codec = require_codec(format);
-  if (codec.write == nullptr) {
-    throw UnsupportedFormatError(std::string(codec.name) + " files cannot be written");
-  }
-  return codec.write(pattern);
+  const FormatCodec& codec = require_writer(format);
+  MemorySink out;
+  codec.write(pattern, out);
+  return out.take();
 }
 
 std::vector<std::uint8_t> read_file_bytes(const std::string& path) {
@@ -163,21 +167,9 @@ std::vector<std::uint8_t> read_file_bytes(const std::string& path) {
 }
 
 void write_file_bytes(const std::string& path, std::span<const std::uint8_t> bytes) {
-  if (path.find('\0') != std::string::npos) {
-    throw DesignWriteError("cannot open the file for writing: its name holds a NUL character");
-  }
-  const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (descriptor < 0) {
-    throw DesignWriteError(failure_text("cannot open the file for writing", errno));
-  }
-  if (const int error = files::write_all(descriptor, bytes.data(), bytes.size())) {
-    ::close(descriptor);
-    throw DesignWriteError(failure_text("cannot write the file", error));
-  }
-  // Some file systems report a full disk or a lost connection only when the file is closed.
-  if (::close(descriptor) != 0) {
-    throw DesignWriteError(failure_text("cannot write the file", errno));
-  }
+  FileSink file(path);
+  file.write(bytes);
+  file.close();
 }
 
 Pattern read_as(std::string_view format, const std::string& path) {
@@ -190,8 +182,10 @@ Pattern read_any(const std::string& path) {
 }
 
 void write_as(std::string_view format, const Pattern& pattern, const std::string& path) {
-  const std::vector<std::uint8_t> bytes = write_bytes_as(format, pattern);
-  write_file_bytes(path, bytes);
+  const FormatCodec& codec = require_writer(format);
+  FileSink file(path);
+  codec.write(pattern, file);
+  file.close();
 }
 
 void write_any(const Pattern& pattern, const std::string& path) {

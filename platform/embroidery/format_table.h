@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/embroidery/byte_sink.h"
 #include "platform/embroidery/pattern.h"
 
 namespace embroidery {
@@ -33,7 +34,7 @@ class DesignWriteError : public std::runtime_error {
 };
 
 using Reader = Pattern (*)(std::span<const std::uint8_t> data);
-using Writer = std::vector<std::uint8_t> (*)(const Pattern& pattern);
+using Writer = void (*)(const Pattern& pattern, ByteSink& out);
 
 struct FormatCodec {
   std::string_view name;                     // upper case, e.g. "DST"

@@ -56,19 +56,27 @@ inline void prefault([[maybe_unused]] const void* data, [[maybe_unused]] std::si
 
 }  // namespace large_buffer_detail
 
-// Like values.reserve(count), before anything is written to the new memory.
+// Like values.reserve(count), before anything is written to the new memory. Only the first
+// `likely_count` elements are mapped in now: a reservation for the most a buffer could need costs
+// nothing where it is never written.
 template <typename T>
-void reserve_large(std::vector<T>& values, std::size_t count) {
+void reserve_large(std::vector<T>& values, std::size_t count, std::size_t likely_count) {
   if (count <= values.capacity()) return;
   values.reserve(count);
   const std::size_t bytes = values.capacity() * sizeof(T);
   if (bytes >= 2 * large_buffer_detail::kHugePage) {
     large_buffer_detail::advise_huge_pages(values.data(), bytes);
   }
-  if (bytes >= large_buffer_detail::kMinPrefaultBytes) {
+  const std::size_t likely_bytes = std::min(likely_count, count) * sizeof(T);
+  if (likely_bytes >= large_buffer_detail::kMinPrefaultBytes) {
     large_buffer_detail::prefault(values.data(),
-                                  std::min(bytes, large_buffer_detail::kMaxPrefaultBytes));
+                                  std::min(likely_bytes, large_buffer_detail::kMaxPrefaultBytes));
   }
+}
+
+template <typename T>
+void reserve_large(std::vector<T>& values, std::size_t count) {
+  reserve_large(values, count, count);
 }
 
 }  // namespace embroidery

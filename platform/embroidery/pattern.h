@@ -63,10 +63,26 @@ struct PatternThread {
 // Weighted "red-mean" colour distance between two 0xRRGGBB colours (see colour matching notes).
 long color_distance(std::uint32_t first, std::uint32_t second);
 
+// What a file tells is missing from the design it holds: it was cut short or broken off, and
+// the pattern read from it holds only the records before that point.
+struct ReadDamage {
+  enum class Kind {
+    kNoEndRecord,     // the data ends before the end record the format closes its stitches with
+    kRecordsMissing,  // a count in the file names `missing` records more than the data holds
+    kBytesMissing,    // a length in the file reaches `missing` bytes past the end of the data
+    kUnknownRecord,   // a record the reader does not know ends the reading, `missing` bytes
+                      // before the end of the stitch data
+  };
+  Kind kind = Kind::kNoEndRecord;
+  std::uint64_t missing = 0;
+  bool operator==(const ReadDamage&) const = default;
+};
+
 struct Pattern {
   std::vector<Stitch> stitches;
   std::vector<PatternThread> threadlist;
   std::map<std::string, std::string> metadata;
+  std::optional<ReadDamage> damage;  // no value: the file held its whole design
 
   void add(double x, double y, int command = STITCH) { stitches.push_back({x, y, command}); }
   // Appends an END at the last position unless the stream already ends with one.

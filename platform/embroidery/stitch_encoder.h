@@ -205,6 +205,17 @@ void encode_stitches(const Pattern& pattern, const EncoderLimits& limits, Sink&&
   encoder.finish();
 }
 
+// Bytes for the records the encoder makes of `pattern` at `bytes_per_record` each: one record per
+// stitch, and room for split moves and trim signals. Writers stream their records into one buffer
+// reserved for the longest form of every record (memory reserved but never written takes no room
+// in the process, while a buffer that outgrows its reservation is copied and held twice), of
+// which they expect to fill what the usual form takes.
+inline std::size_t reservation_for(const Pattern& pattern, std::size_t bytes_per_record) {
+  constexpr std::size_t kSlackRecords = 1024;
+  const std::size_t records = pattern.stitches.size();
+  return bytes_per_record * (records + records / 8 + kSlackRecords);
+}
+
 // The same records collected in a vector.
 std::vector<EncodedRecord> encode_stitches(const Pattern& pattern, const EncoderLimits& limits);
 

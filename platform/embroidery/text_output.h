@@ -1,27 +1,33 @@
 #pragma once
 // Output buffer of the text writers (G-code, SVG). Designs run to millions of lines, so hot
 // paths ask for room once per line, write the characters straight into it and then mark how far
-// they got; there is no per-character capacity check and no final copy.
+// they got; there is no per-character capacity check. The text goes to a sink: a sink in memory
+// gets the one buffer it was written in, a file gets it in chunks, so that a text several times
+// the size of its design is never held whole.
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <vector>
 
+#include "platform/embroidery/byte_sink.h"
 #include "platform/embroidery/large_buffer.h"
 
 namespace embroidery {
 
 class TextOutput {
  public:
-  explicit TextOutput(std::size_t expected_size) {
-    reserve_large(bytes_, expected_size);
-    bytes_.resize(expected_size);
+  // `expected_size` sizes the buffer of a sink in memory; it grows when the text is longer.
+  TextOutput(ByteSink& sink, std::size_t expected_size) : sink_(sink), chunked_(!sink.in_memory()) {
+    const std::size_t size = chunked_ ? kChunkSize : expected_size;
+    reserve_large(bytes_, size);
+    bytes_.resize(size);
   }
 
   // Space for at least `count` more characters, to be finished with `advance_to`.
   char* room(std::size_t count) {
-    if (bytes_.size() - size_ < count) grow(count);
+    if (bytes_.size() - size_ < count) make_room(count);
     return reinterpret_cast<char*>(bytes_.data()) + size_;
   }
   // Marks the characters up to `end`, a pointer into the latest `room`, as written.
@@ -45,17 +51,34 @@ class TextOutput {
     return *this;
   }
 
-  std::vector<std::uint8_t> take() {
+  // Hands what is written and not yet sent to the sink. Call once, after the last character.
+  void finish() {
     bytes_.resize(size_);
-    return std::move(bytes_);
+    size_ = 0;
+    if (chunked_) {
+      sink_.write(bytes_);
+    } else {
+      sink_.write_all(std::move(bytes_));
+    }
+    bytes_.clear();
   }
 
  private:
-  void grow(std::size_t count) {
+  // Large enough that writing a chunk costs little next to making it.
+  static constexpr std::size_t kChunkSize = std::size_t{1} << 20;
+
+  void make_room(std::size_t count) {
+    if (chunked_ && size_ > 0) {
+      sink_.write(std::span(bytes_.data(), size_));
+      size_ = 0;
+      if (bytes_.size() >= count) return;
+    }
     reserve_large(bytes_, 2 * bytes_.size() + count);
     bytes_.resize(bytes_.capacity());
   }
 
+  ByteSink& sink_;
+  const bool chunked_;
   std::vector<std::uint8_t> bytes_;
   std::size_t size_ = 0;
 };

@@ -1,6 +1,6 @@
 // convert_batch through the real executable where the behaviour belongs to the process: being
 // ended by a signal part-way, names as long as a file system allows, design paths that hold a
-// NUL, and many outputs of one name in one folder.
+// NUL, many outputs of one name in one folder, damaged designs and files too short to be one.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -293,6 +293,69 @@ TEST(ConvertBatchProcess, ACrowdedFolderGetsTheNamesOfASearchFromTheStart) {
     EXPECT_EQ(sewn_stitches_in(out / pes[folder]), 20);
   }
   EXPECT_EQ(names_in(out).size(), existing.size() + 2u * kFolders);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Damaged designs and files too short to be one
+
+// A real DST cut 1,204 records before its end record: every target is written from what the file
+// holds and reported under "warnings", saying what was lost.
+TEST(ConvertBatchProcess, ADamagedDesignIsWrittenAndReportedAsAWarning) {
+  ScratchDirectory scratch;
+  std::vector<std::uint8_t> bytes =
+      embroidery::read_file_bytes(std::string(SAMPLES_DIR) + "/DST/Cake 3.dst");
+  const long whole = sewn_stitches_in(fs::path(SAMPLES_DIR) / "DST" / "Cake 3.dst");
+  // Its trailing 0x1A, its end record, then 1,204 records of 3 bytes.
+  bytes.resize(bytes.size() - 1 - 3 - 1204 * 3);
+  const fs::path input = scratch.path() / "cut.dst";
+  write_bytes(input, bytes);
+  const fs::path out = scratch.path() / "out";
+
+  const BackendRun run = run_backend_process(
+      batch_arguments({input.string()}, out.string(), "PES,EXP,DST"), scratch.path());
+  ASSERT_EQ(run.exit_status, 0) << run.standard_error;
+  const json results = result_of(run).at("results");
+  EXPECT_TRUE(results.at("successful").empty()) << results.dump();
+  EXPECT_TRUE(results.at("failed").empty()) << results.dump();
+  EXPECT_EQ(results.at("skipped").size(), 1u);
+  const json& warnings = results.at("warnings");
+  EXPECT_EQ(column(warnings, 1), (std::vector<std::string>{(out / "cut_pes.pes").string(),
+                                                           (out / "cut_exp.exp").string()}));
+  EXPECT_EQ(column(warnings, 2), (std::vector<std::string>{"warning", "warning"}));
+  const std::string lost =
+      "File written from a damaged design: the stitch data ends 1,204 "
+      "records before its end record";
+  EXPECT_EQ(column(warnings, 3), (std::vector<std::string>{"[PES] " + lost, "[EXP] " + lost}));
+  const long kept = sewn_stitches_in(out / "cut_pes.pes");
+  EXPECT_GT(kept, 0);
+  EXPECT_LT(kept, whole);
+  EXPECT_EQ(sewn_stitches_in(out / "cut_exp.exp"), kept);
+}
+
+// Four bytes hold no design of any format that probing tries: whatever the name, nothing is
+// converted, and the format the name gives is not skipped as the source's own.
+TEST(ConvertBatchProcess, AFileTooShortForAnyDesignConvertsUnderNoName) {
+  ScratchDirectory scratch;
+  std::vector<std::string> inputs;
+  for (const char* name : {"tiny.dst", "tiny.stx", "tiny", "tiny.gcode", "tiny.pes"}) {
+    inputs.push_back(scratch.file(name));
+    write_bytes(inputs.back(), {'S', 'T', 'X', '1'});
+  }
+  const fs::path out = scratch.path() / "out";
+  const BackendRun run =
+      run_backend_process(batch_arguments(inputs, out.string(), "PES,DST,GCODE"), scratch.path());
+  ASSERT_EQ(run.exit_status, 0) << run.standard_error;
+  const json results = result_of(run).at("results");
+  EXPECT_TRUE(results.at("successful").empty()) << results.dump();
+  EXPECT_TRUE(results.at("skipped").empty()) << results.dump();
+  EXPECT_TRUE(results.at("warnings").empty()) << results.dump();
+  ASSERT_EQ(results.at("failed").size(), 3 * inputs.size());
+  for (const json& failure : results.at("failed")) {
+    const std::string name = fs::path(failure.at(0).get<std::string>()).filename().string();
+    const std::string message = failure.at(3);
+    EXPECT_EQ(message.substr(message.find(']') + 2), "Failed to read embroidery data from " + name);
+  }
+  EXPECT_FALSE(fs::exists(out));
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/embroidery/format_table.h"
 #include "tests/cli/backend_process.h"
 #include "tests/platform/pdf/pdf_inspection.h"
 #include "tests/temporary_location.h"
@@ -99,6 +100,35 @@ TEST_F(GeneratePdfProcess, SeparateRunOverRealDesigns) {
        {"Flower_spec.pdf", "fat-cat_spec.pdf", "Cake 3 - Food_spec.pdf", "scene-premier_spec.pdf"})
     EXPECT_TRUE(pdf::testing::qpdf_check(out / name)) << name;
   EXPECT_EQ(progress_of(run).back()["message"], "Finished generating all PDFs.");
+}
+
+// A design whose file was cut short is shown from what it holds, with a footnote that says what
+// is missing; an undamaged design on the same sheet has none.
+TEST_F(GeneratePdfProcess, ADamagedDesignGetsAFootnoteSayingWhatIsMissing) {
+  std::vector<std::uint8_t> bytes =
+      embroidery::read_file_bytes((kSamples / "DST" / "Cake 3.dst").string());
+  bytes.resize(bytes.size() - 1 - 3 - 1204 * 3);  // its 0x1A, its end record and 1,204 records
+  const fs::path cut = scratch_.path() / "cut.dst";
+  std::ofstream(cut, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
+  const fs::path output = scratch_.path() / "sheets.pdf";
+  const std::vector<std::string> designs = {cut.string(), sample_designs().front()};
+  const BackendRun run = run_backend_process(arguments(designs, output, false), scratch_.path());
+  ASSERT_EQ(run.exit_status, 0) << run.standard_error;
+  // Line breaks and the layout's runs of blanks become single blanks.
+  std::string text;
+  for (const char c : pdf::testing::pdf_text(output)) {
+    const bool blank = c == ' ' || c == '\n';
+    if (!blank || (!text.empty() && text.back() != ' ')) text += blank ? ' ' : c;
+  }
+  const std::string footnote =
+      "*Damaged design file: the stitch data ends 1,204 records before its end record; only what "
+      "could be read is shown.";
+  const std::size_t at = text.find(footnote);
+  EXPECT_NE(at, std::string::npos) << text;
+  EXPECT_LT(at, text.find("File: Flower.pes"));
+  EXPECT_EQ(text.find("Damaged design file", at + footnote.size()), std::string::npos);
 }
 
 // Killed at any moment, a combined run leaves either the user's earlier sheet or the complete new

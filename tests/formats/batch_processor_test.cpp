@@ -249,6 +249,35 @@ TEST(ProcessBatch, ADesignWithoutStitchesIsRefusedForEveryFormat) {
   EXPECT_FALSE(std::filesystem::exists(scratch.file("out")));
 }
 
+// What a damaged file holds is written for every target, each reported under "warnings" with
+// what was lost; the same-format task is still skipped and a failing write still fails.
+TEST(ProcessBatch, ADamagedDesignIsWrittenAndReportedAsAWarning) {
+  ScratchDirectory scratch;
+  const std::string input = scratch.file("rose.dst");
+  write_fake_design(input, "DST");
+  formats::DesignLibrary library =
+      formats::testing::damaged_fake_library({embroidery::ReadDamage::Kind::kRecordsMissing, 1204});
+  library.write_as["EXP"] = [](const Pattern&, const std::string&) {
+    throw embroidery::DesignWriteError("disk full");
+  };
+  const RecordedBatch batch = run_batch({input}, scratch.file("out"), {"PES", "DST", "EXP", "JEF"},
+                                        false, "{original_name}_{format}", library);
+  const std::string lost =
+      "File written from a damaged design: the stitch data ends 1,204 records before its end "
+      "record";
+  EXPECT_EQ(messages(batch.results.warnings),
+            (std::vector<std::string>{"[PES] " + lost, "[JEF] " + lost}));
+  for (const FileOutcome& warning : batch.results.warnings) {
+    EXPECT_EQ(warning.status, "warning");
+    EXPECT_EQ(read_text_file(warning.output_path),
+              fake_design_text(warning.message.substr(1, 3), square_pattern()));
+  }
+  EXPECT_TRUE(batch.results.successful.empty());
+  EXPECT_EQ(batch.results.skipped.size(), 1u);
+  EXPECT_EQ(messages(batch.results.failed),
+            (std::vector<std::string>{"[EXP] Error writing pattern to rose_exp.exp: disk full"}));
+}
+
 TEST(ProcessBatch, TakenNamesGiveWayToTheInputsStemUnlessOverwriting) {
   const struct {
     const char* name;

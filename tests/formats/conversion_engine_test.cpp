@@ -127,6 +127,34 @@ TEST(ConvertFile, OutcomesInTheOrderOfItsChecks) {
   }
 }
 
+// A damaged design is written all the same; the outcome is a warning that says what was lost.
+TEST(ConvertFile, ADamagedDesignIsWrittenWithAWarning) {
+  const struct {
+    embroidery::ReadDamage damage;
+    const char* lost;
+  } cases[] = {
+      {{embroidery::ReadDamage::Kind::kNoEndRecord}, "the stitch data ends before its end record"},
+      {{embroidery::ReadDamage::Kind::kRecordsMissing, 1},
+       "the stitch data ends 1 record before its end record"},
+      {{embroidery::ReadDamage::Kind::kBytesMissing, 12345},
+       "the stitch data ends 12,345 bytes short of the length its header gives"},
+      {{embroidery::ReadDamage::Kind::kUnknownRecord, 40},
+       "reading stopped at an unknown record 40 bytes before the end of the stitch data"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lost);
+    ScratchDirectory scratch;
+    const std::string input = scratch.file("rose.jef");
+    write_fake_design(input, "JEF");
+    ConversionEngine engine(testing::damaged_fake_library(c.damage));
+    const std::string output = scratch.file("rose.pes");
+    EXPECT_EQ(engine.convert_file(input, output),
+              (ConversionOutcome{"warning",
+                                 std::string("File written from a damaged design: ") + c.lost}));
+    EXPECT_TRUE(std::filesystem::exists(output));
+  }
+}
+
 // Detection and reading share each reader's outcome: no reader decodes the file twice.
 TEST(ConvertFile, EachReaderDecodesTheFileOnce) {
   const struct {

@@ -113,6 +113,21 @@ inline DesignLibrary fake_library(std::shared_ptr<std::vector<std::string>> call
   return library;
 }
 
+// The fake library whose readers all say that the file lacks part of its design.
+inline DesignLibrary damaged_fake_library(const embroidery::ReadDamage& damage) {
+  DesignLibrary library = fake_library();
+  const auto damaging = [damage](PatternReader read) -> PatternReader {
+    return [damage, read](const std::string& path) {
+      Pattern pattern = read(path);
+      pattern.damage = damage;
+      return pattern;
+    };
+  };
+  library.read_any = damaging(library.read_any);
+  for (auto& [format, read] : library.read_as) read = damaging(read);
+  return library;
+}
+
 // A fresh directory under the system's temporary location, removed with everything in it.
 using ::ScratchDirectory;
 

@@ -31,22 +31,27 @@ int sign_magnitude(std::uint8_t byte) {
 
 class Toyota100Reader {
  public:
-  Toyota100Reader(ByteCursor cursor, Pattern& pattern) : cursor_(cursor), pen_(pattern) {}
+  Toyota100Reader(ByteCursor cursor, Pattern& pattern)
+      : cursor_(cursor), pattern_(pattern), pen_(pattern) {}
 
   void read() {
     bool first = true;
     while (cursor_.has(kRecordSize)) {
+      const std::size_t start = cursor_.position();
       const std::uint8_t code = cursor_.u8() & kCodeMask;
       cursor_.skip(1);
       const int dx = sign_magnitude(cursor_.u8());
       const int dy = -sign_magnitude(cursor_.u8());  // the file's y grows upward
-      if (code == kEnd) break;
+      if (code == kEnd) return;
       if (!record(code, dx, dy)) {
         if (first) throw DesignReadError("not a 100 file: the first record is not a 100 record");
-        break;  // an unknown code: stop rather than misplace what follows
+        // An unknown code: stop rather than misplace what follows.
+        pattern_.damage = ReadDamage{ReadDamage::Kind::kUnknownRecord, cursor_.size() - start};
+        return;
       }
       first = false;
     }
+    pattern_.damage = ReadDamage{ReadDamage::Kind::kNoEndRecord};
   }
 
  private:
@@ -70,6 +75,7 @@ class Toyota100Reader {
   }
 
   ByteCursor cursor_;
+  Pattern& pattern_;
   RelativePen pen_;
 };
 

@@ -19,28 +19,37 @@ class BarudanStreamReader {
       : cursor_(cursor), options_(options), pattern_(pattern), pen_(pattern, YAxis::up) {}
 
   BarudanStream read() {
-    while (cursor_.has(kRecordSize)) {
-      const std::uint8_t control = cursor_.u8();
-      const std::uint8_t y_magnitude = cursor_.u8();
-      const std::uint8_t x_magnitude = cursor_.u8();
-      const std::uint8_t code = control & kCodeMask;
-      // A record without bit 7 starts the trailer machines append; past the end code there is
-      // nothing this reader knows.
-      if ((control & kRecordBit) == 0 || code > kEnd) {
-        if (first_record_) return BarudanStream::NotBarudan;
-        break;
-      }
-      first_record_ = false;
-      if (code == kEnd) break;
-      const int dx = (control & kNegativeX) != 0 ? -x_magnitude : x_magnitude;
-      const int dy = (control & kNegativeY) != 0 ? -y_magnitude : y_magnitude;
-      record(code, dx, dy);
-    }
+    if (!read_records()) return BarudanStream::NotBarudan;
     drop_change_without_stitches();
     return BarudanStream::Read;
   }
 
  private:
+  // False when the first record is no Barudan record.
+  bool read_records() {
+    while (cursor_.has(kRecordSize)) {
+      const std::size_t start = cursor_.position();
+      const std::uint8_t control = cursor_.u8();
+      const std::uint8_t y_magnitude = cursor_.u8();
+      const std::uint8_t x_magnitude = cursor_.u8();
+      const std::uint8_t code = control & kCodeMask;
+      // A record without bit 7 starts the trailer machines append after the end code; before
+      // it, such a record is one this reader does not know.
+      if ((control & kRecordBit) == 0 || code > kEnd) {
+        if (first_record_) return false;
+        pattern_.damage = ReadDamage{ReadDamage::Kind::kUnknownRecord, cursor_.size() - start};
+        return true;
+      }
+      first_record_ = false;
+      if (code == kEnd) return true;
+      const int dx = (control & kNegativeX) != 0 ? -x_magnitude : x_magnitude;
+      const int dy = (control & kNegativeY) != 0 ? -y_magnitude : y_magnitude;
+      record(code, dx, dy);
+    }
+    pattern_.damage = ReadDamage{ReadDamage::Kind::kNoEndRecord};
+    return true;
+  }
+
   void record(std::uint8_t code, int dx, int dy) {
     const bool moves = dx != 0 || dy != 0;
     switch (code) {

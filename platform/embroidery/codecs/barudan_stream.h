@@ -20,8 +20,9 @@ enum class BarudanStream {
 };
 
 // Reads records from the cursor's position and appends them to the pattern (without the closing
-// END). Codes are decoded from the low five bits, never from whole bytes: producers differ in
-// the sign bits they set on command records.
+// END), marking it as damaged when the data ends before the end code or a record not understood
+// comes before it. Codes are decoded from the low five bits, never from whole bytes: producers
+// differ in the sign bits they set on command records.
 BarudanStream read_barudan_records(ByteCursor cursor, const BarudanReadOptions& options,
                                    Pattern& pattern);
 

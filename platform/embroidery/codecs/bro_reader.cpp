@@ -44,10 +44,11 @@ std::string design_name(ByteCursor header) {
 class BroStreamReader {
  public:
   BroStreamReader(ByteCursor records, Pattern& pattern)
-      : cursor_(records), pen_(pattern, YAxis::up) {}
+      : cursor_(records), pattern_(pattern), pen_(pattern, YAxis::up) {}
 
   void read() {
     while (cursor_.has(2)) {
+      const std::size_t start = cursor_.position();
       const std::uint8_t first = cursor_.u8();
       const std::uint8_t second = cursor_.u8();
       if (first != kEscape) {
@@ -55,38 +56,51 @@ class BroStreamReader {
         sewn_since_change_ = true;
         continue;
       }
-      if (!cursor_.has(1)) return;
-      if (!escape(cursor_.u8())) return;
+      if (!cursor_.has(1)) break;
+      const std::uint8_t control = cursor_.u8();
+      if (control == kEnd || control == kEndAlternative) return;
+      if (!known(control)) {
+        pattern_.damage = ReadDamage{ReadDamage::Kind::kUnknownRecord, cursor_.size() - start};
+        return;
+      }
+      if (!cursor_.has(4)) break;
+      escape(control);
     }
+    pattern_.damage = ReadDamage{ReadDamage::Kind::kNoEndRecord};
   }
 
  private:
-  // False at the end, at an unknown control and at a move cut off by the end of the data.
-  bool escape(std::uint8_t control) {
-    if (control == kEnd || control == kEndAlternative) return false;
-    const bool needle = control >= kFirstNeedle && control <= kLastNeedle;
-    if (control != kStartMove && control != kLongStitch && control != kLongMove && !needle)
-      return false;
-    if (!cursor_.has(4)) return false;
+  static bool known(std::uint8_t control) {
+    return control == kStartMove || control == kLongStitch || control == kLongMove ||
+           is_needle(control);
+  }
+
+  static bool is_needle(std::uint8_t control) {
+    return control >= kFirstNeedle && control <= kLastNeedle;
+  }
+
+  // A known control other than the end, with its move.
+  void escape(std::uint8_t control) {
+    const bool needle = is_needle(control);
     const int x = cursor_.s16le();
     const int y = cursor_.s16le();
     if (control == kLongStitch) {
       // Long stitches of the design are stored here; reading them as moves loses them.
       pen_.move(x, y, STITCH);
       sewn_since_change_ = true;
-      return true;
+      return;
     }
     if (needle) {
       if (sewn_since_change_) pen_.mark(NEEDLE_SET);
       sewn_since_change_ = false;
-      if (x == 0 && y == 0) return true;
+      if (x == 0 && y == 0) return;
     }
     // The start move too: its four bytes are a position, not two stitches.
     pen_.move(x, y, JUMP);
-    return true;
   }
 
   ByteCursor cursor_;
+  Pattern& pattern_;
   RelativePen pen_;
   bool sewn_since_change_ = false;
 };

@@ -5,6 +5,7 @@
 #include <span>
 #include <vector>
 
+#include "platform/embroidery/byte_sink.h"
 #include "platform/embroidery/pattern.h"
 
 namespace embroidery {
@@ -19,6 +20,7 @@ Pattern read_xxx(std::span<const std::uint8_t> data);
 std::vector<std::uint8_t> write_xxx(const Pattern& pattern);
 Pattern read_gcode(std::span<const std::uint8_t> data);
 std::vector<std::uint8_t> write_gcode(const Pattern& pattern);
+void write_gcode(const Pattern& pattern, ByteSink& out);  // the text goes out as it is made
 Pattern read_pes(std::span<const std::uint8_t> data);
 std::vector<std::uint8_t> write_pes(const Pattern& pattern);
 Pattern read_pec(std::span<const std::uint8_t> data);
@@ -40,6 +42,7 @@ Pattern read_vip(std::span<const std::uint8_t> data);
 Pattern read_shv(std::span<const std::uint8_t> data);
 Pattern read_zhs(std::span<const std::uint8_t> data);
 std::vector<std::uint8_t> write_svg(const Pattern& pattern);
+void write_svg(const Pattern& pattern, ByteSink& out);  // the text goes out as it is made
 std::vector<std::uint8_t> write_png(const Pattern& pattern);
 
 // Formats that are only read.

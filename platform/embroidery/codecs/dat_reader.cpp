@@ -96,6 +96,7 @@ int sign_magnitude(std::uint8_t byte) {
 void read_sunstar(ByteCursor records, Pattern& pattern) {
   RelativePen pen(pattern);
   while (records.has(kRecordSize)) {
+    const std::size_t start = records.position();
     const int dx = sign_magnitude(records.u8());
     const int dy = -sign_magnitude(records.u8());
     const std::uint8_t control = records.u8();
@@ -111,10 +112,14 @@ void read_sunstar(ByteCursor records, Pattern& pattern) {
       case kSunstarTrim:
         pen.mark_then_jump(TRIM, dx, dy);
         break;
-      default:  // the end code, or one not understood: stop rather than misplace what follows
+      case kSunstarEnd:
+        return;
+      default:  // one not understood: stop rather than misplace what follows
+        pattern.damage = ReadDamage{ReadDamage::Kind::kUnknownRecord, records.size() - start};
         return;
     }
   }
+  pattern.damage = ReadDamage{ReadDamage::Kind::kNoEndRecord};
 }
 
 // (s8 a, s8 b, control) from offset 0, with the axes exchanged: the needle moves by -b across
@@ -122,6 +127,7 @@ void read_sunstar(ByteCursor records, Pattern& pattern) {
 void read_third_layout(ByteCursor records, Pattern& pattern) {
   RelativePen pen(pattern);
   while (records.has(kRecordSize)) {
+    const std::size_t start = records.position();
     const int a = records.s8();
     const int b = records.s8();
     const std::uint8_t control = records.u8();
@@ -140,10 +146,14 @@ void read_third_layout(ByteCursor records, Pattern& pattern) {
       case kThirdColorChange:
         pen.mark_then_jump(COLOR_CHANGE, dx, dy);
         break;
+      case kThirdEnd:
+        return;
       default:
+        pattern.damage = ReadDamage{ReadDamage::Kind::kUnknownRecord, records.size() - start};
         return;
     }
   }
+  pattern.damage = ReadDamage{ReadDamage::Kind::kNoEndRecord};
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "platform/embroidery/codecs/dst_reader.h"
 
+#include <charconv>
+#include <string>
 #include <vector>
 
 #include "platform/embroidery/byte_cursor.h"
@@ -28,15 +30,21 @@ class DstBodyReader {
       held_.reserve(static_cast<std::size_t>(options_.trim_after_jump_run));
   }
 
-  void read() {
+  // Returns the number of whole records before the end record, or before the end of the data
+  // when the end record never came.
+  std::size_t read() {
     while (cursor_.has(kRecordSize)) {
       const DstRecord record = next_record();
-      if (record.kind == DstRecordKind::End) break;
+      if (record.kind == DstRecordKind::End) {
+        release_held_jumps();
+        return cursor_.position() / kRecordSize - 1;
+      }
       switch (record.kind) {
         case DstRecordKind::Stitch:
           release_held_jumps();
           move(record, STITCH);
           sewn_ = true;
+          follows_stitch_ = true;
           break;
         case DstRecordKind::Jump:
           jump(record);
@@ -46,10 +54,12 @@ class DstBodyReader {
           release_held_jumps();
           pattern_.add(x_, y_, COLOR_CHANGE);
           sewn_ = false;
+          follows_stitch_ = false;
           if (record.dx != 0 || record.dy != 0) move(record, JUMP);
           break;
         case DstRecordKind::SequinMode:
           // Without sequin support the toggle is dropped and ejects read as jumps.
+          follows_stitch_ = false;
           if (record.dx != 0 || record.dy != 0) jump(record);
           break;
         case DstRecordKind::End:
@@ -57,6 +67,8 @@ class DstBodyReader {
       }
     }
     release_held_jumps();
+    pattern_.damage = ReadDamage{ReadDamage::Kind::kNoEndRecord};
+    return cursor_.position() / kRecordSize;
   }
 
  private:
@@ -73,8 +85,12 @@ class DstBodyReader {
     pattern_.add(x_, y_, command);
   }
 
+  // The cancelling pair marks a trim only as the first two jumps after a stitch: further into a
+  // jump run the same two moves are just moves.
   void jump(const DstRecord& record) {
-    if (options_.trim_at_cancelling_jumps && sewn_ && next_cancels(record)) {
+    const bool follows_stitch = follows_stitch_;
+    follows_stitch_ = false;
+    if (options_.trim_at_cancelling_jumps && follows_stitch && next_cancels(record)) {
       cursor_.skip(kRecordSize);
       release_held_jumps();
       trim();
@@ -115,8 +131,24 @@ class DstBodyReader {
   int x_ = 0;
   int y_ = 0;
   bool sewn_ = false;  // a stitch since the start, the last trim or the last colour change
+  bool follows_stitch_ = false;  // the last record read was a stitch
   std::vector<DstRecord> held_;  // jumps after sewing, until the run is long enough to be a trim
 };
+
+// A file without its end record: the ST field counts the records with the end record, so where
+// it promises more than the data holds it tells how many are missing. It is often a few records
+// short in whole files, so it says nothing where it promises no more.
+ReadDamage missing_records(const DstHeader& header, std::size_t records_read) {
+  const auto field = header.fields.find("ST");
+  std::size_t promised = 0;
+  if (field != header.fields.end()) {
+    const std::string& text = field->second;
+    std::from_chars(text.data(), text.data() + text.size(), promised);
+  }
+  if (promised > records_read + 1)
+    return {ReadDamage::Kind::kRecordsMissing, promised - 1 - records_read};
+  return {ReadDamage::Kind::kNoEndRecord};
+}
 
 }  // namespace
 
@@ -133,15 +165,17 @@ Pattern read_dst(std::span<const std::uint8_t> data, const DstReadOptions& optio
 
   Pattern pattern;
   reserve_large(pattern.stitches, cursor.remaining() / kRecordSize + 1);
-  read_dst_records(cursor.slice(kDstHeaderSize, cursor.remaining()), options, pattern);
+  const std::size_t records =
+      read_dst_records(cursor.slice(kDstHeaderSize, cursor.remaining()), options, pattern);
+  if (pattern.damage) pattern.damage = missing_records(header, records);
   pattern.end();
   pattern.threadlist = header.threads;
   if (!header.name.empty()) pattern.metadata["name"] = header.name;
   return pattern;
 }
 
-void read_dst_records(ByteCursor records, const DstReadOptions& options, Pattern& pattern) {
-  DstBodyReader(records, options, pattern).read();
+std::size_t read_dst_records(ByteCursor records, const DstReadOptions& options, Pattern& pattern) {
+  return DstBodyReader(records, options, pattern).read();
 }
 
 Pattern read_dst(std::span<const std::uint8_t> data) {

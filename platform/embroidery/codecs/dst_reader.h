@@ -23,8 +23,10 @@ struct DstReadOptions {
 Pattern read_dst(std::span<const std::uint8_t> data, const DstReadOptions& options);
 
 // Appends the DST records from the cursor's position to the pattern (without the closing END):
-// up to the end record, the end of the data or a truncated last record. Other formats built on
-// the same records (EXY, TAP) read them here.
-void read_dst_records(ByteCursor records, const DstReadOptions& options, Pattern& pattern);
+// up to the end record, the end of the data or a truncated last record; data that ends before
+// the end record marks the pattern as damaged. Returns the number of whole records read before
+// the end record or the end of the data. Other formats built on the same records (EXY, TAP) read
+// them here.
+std::size_t read_dst_records(ByteCursor records, const DstReadOptions& options, Pattern& pattern);
 
 }  // namespace embroidery

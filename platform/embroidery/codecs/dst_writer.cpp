@@ -9,9 +9,7 @@
 namespace embroidery {
 namespace {
 
-// Records beyond one per stitch (split moves, trim marks, the end) that the first reservation
-// allows for; more only cost a reallocation.
-constexpr std::size_t kSlackRecords = 1024;
+constexpr std::size_t kRecordSize = 3;
 // Many files end with one 0x1A after the end record; readers ignore it.
 constexpr std::uint8_t kTrailingEndOfFile = 0x1A;
 
@@ -79,7 +77,8 @@ class HeaderTally {
 // once they are all counted.
 std::vector<std::uint8_t> write_dst(const Pattern& pattern) {
   ByteWriter out;
-  out.reserve(kDstHeaderSize + pattern.stitches.size() * 3 + kSlackRecords * 3 + 1);
+  out.reserve(kDstHeaderSize + reservation_for(pattern, kRecordSize) + 1,
+              kDstHeaderSize + pattern.stitches.size() * kRecordSize + 1);
   out.fill(0, kDstHeaderSize);
   HeaderTally tally;
   encode_stitches(pattern, dst_limits(), [&](const EncodedRecord& record) {

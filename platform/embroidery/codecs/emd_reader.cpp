@@ -27,22 +27,34 @@ constexpr std::uint8_t kEnd = 0xFD;
 class EmdStreamReader {
  public:
   EmdStreamReader(ByteCursor records, Pattern& pattern)
-      : cursor_(records), pen_(pattern, YAxis::up) {}
+      : cursor_(records), pattern_(pattern), pen_(pattern, YAxis::up) {}
 
   void read() {
     while (cursor_.has(2)) {
+      const std::size_t start = cursor_.position();
       const std::uint8_t first = cursor_.u8();
       const std::uint8_t second = cursor_.u8();
       if (first != kEscape) {
         pen_.move(static_cast<std::int8_t>(first), static_cast<std::int8_t>(second), STITCH);
-      } else if (!escape(second)) {
+        continue;
+      }
+      if (second == kEnd) return;
+      if (!known(second)) {
+        pattern_.damage = ReadDamage{ReadDamage::Kind::kUnknownRecord, cursor_.size() - start};
         return;
       }
+      if (!escape(second)) break;
     }
+    pattern_.damage = ReadDamage{ReadDamage::Kind::kNoEndRecord};
   }
 
  private:
-  // False at the end, at an unknown control and at a jump cut off by the end of the data.
+  static bool known(std::uint8_t control) {
+    return control == kJump || control == kColorChange || control == kTrim ||
+           control == kFinalTrim || control == kMarker;
+  }
+
+  // A known control other than the end; false at a jump cut off by the end of the data.
   bool escape(std::uint8_t control) {
     switch (control) {
       case kJump: {
@@ -59,16 +71,13 @@ class EmdStreamReader {
       case kFinalTrim:
         pen_.mark(TRIM);
         return true;
-      case kMarker:
+      default:  // the marker
         return true;
-      case kEnd:
-        return false;
-      default:
-        return false;  // unknown: stop rather than guess
     }
   }
 
   ByteCursor cursor_;
+  Pattern& pattern_;
   RelativePen pen_;
 };
 

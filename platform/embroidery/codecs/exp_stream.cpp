@@ -14,10 +14,11 @@ constexpr std::uint8_t kTrim = 0x80;
 class ExpStreamReader {
  public:
   ExpStreamReader(ByteCursor cursor, const ExpStreamCodes& codes, Pattern& pattern)
-      : cursor_(cursor), codes_(codes), pen_(pattern, YAxis::up) {}
+      : cursor_(cursor), codes_(codes), pattern_(pattern), pen_(pattern, YAxis::up) {}
 
   std::optional<std::uint8_t> read() {
     while (cursor_.has(2)) {
+      const std::size_t start = cursor_.position();
       const std::uint8_t first = cursor_.u8();
       const std::uint8_t second = cursor_.u8();
       if (first != kEscape) {
@@ -27,7 +28,10 @@ class ExpStreamReader {
       if (!cursor_.has(2)) break;
       const auto dx = cursor_.s8();
       const auto dy = cursor_.s8();
-      if (!command(second, dx, dy)) return second;
+      if (!command(second, dx, dy)) {
+        pattern_.damage = ReadDamage{ReadDamage::Kind::kUnknownRecord, cursor_.size() - start};
+        return second;
+      }
     }
     return std::nullopt;
   }
@@ -56,6 +60,7 @@ class ExpStreamReader {
 
   ByteCursor cursor_;
   const ExpStreamCodes& codes_;
+  Pattern& pattern_;
   RelativePen pen_;
 };
 

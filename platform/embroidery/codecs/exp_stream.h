@@ -18,8 +18,8 @@ struct ExpStreamCodes {
 
 // Decodes the records from `cursor` to its end into `pattern`, without the closing END. A lone
 // last byte and a command cut off by the end are no records. Returns the command code it stopped
-// at when it met one it does not know (guessing would misplace every later stitch), otherwise no
-// value.
+// at when it met one it does not know (guessing would misplace every later stitch), and marks the
+// pattern as damaged there; otherwise no value.
 std::optional<std::uint8_t> read_exp_stream(ByteCursor cursor, const ExpStreamCodes& codes,
                                             Pattern& pattern);
 

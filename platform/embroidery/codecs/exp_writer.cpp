@@ -13,6 +13,8 @@ constexpr std::uint8_t kJump = 0x04;
 constexpr std::uint8_t kTrim = 0x80;
 // Every real file writes these two bytes after `80 80`; they are not a displacement.
 constexpr std::uint8_t kTrimArgument = 0x07;
+constexpr std::size_t kStitchRecord = 2;
+constexpr std::size_t kLongestRecord = 4;  // a command
 
 EncoderLimits exp_limits() {
   EncoderLimits limits;
@@ -36,12 +38,12 @@ void write_command(ByteWriter& out, std::uint8_t code, std::uint8_t first, std::
 
 }  // namespace
 
-// No header, no end record: an empty design is an empty file.
+// No header, no end record: an empty design is an empty file. The records stream straight into
+// the file.
 std::vector<std::uint8_t> write_exp(const Pattern& pattern) {
-  const std::vector<EncodedRecord> records = encode_stitches(pattern, exp_limits());
   ByteWriter out;
-  out.reserve(records.size() * 2 + 16);
-  for (const EncodedRecord& record : records) {
+  out.reserve(reservation_for(pattern, kLongestRecord), reservation_for(pattern, kStitchRecord));
+  encode_stitches(pattern, exp_limits(), [&out](const EncodedRecord& record) {
     const std::uint8_t dx = signed_byte(record.dx);
     const std::uint8_t dy = signed_byte(-record.dy);  // the file's y grows upward
     switch (record.command) {
@@ -61,7 +63,7 @@ std::vector<std::uint8_t> write_exp(const Pattern& pattern) {
       default:  // END: the file simply ends
         break;
     }
-  }
+  });
   return out.take();
 }
 

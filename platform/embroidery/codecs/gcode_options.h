@@ -7,6 +7,7 @@
 #include <span>
 #include <vector>
 
+#include "platform/embroidery/byte_sink.h"
 #include "platform/embroidery/pattern.h"
 
 namespace embroidery {
@@ -22,5 +23,6 @@ struct GcodeOptions {
 
 Pattern read_gcode(std::span<const std::uint8_t> data, const GcodeOptions& options);
 std::vector<std::uint8_t> write_gcode(const Pattern& pattern, const GcodeOptions& options);
+void write_gcode(const Pattern& pattern, const GcodeOptions& options, ByteSink& out);
 
 }  // namespace embroidery

@@ -247,6 +247,8 @@ class GcodeReader {
     }
     if (pattern_.stitches.empty() && !ended_) throw DesignReadError("G-code file has no moves");
     if (!saw_needle_cycle_) sew_every_move();
+    // Embroidery programs end with M30 (or M02); text that stops before it was cut short.
+    if (!ended_) pattern_.damage = ReadDamage{ReadDamage::Kind::kNoEndRecord};
     pattern_.end();
     return std::move(pattern_);
   }
@@ -420,7 +422,8 @@ class GcodeReader {
   }
 
   void apply(const LineWords& words, bool axis_words_move) {
-    recognised_ |= words.recognised || words.x || words.y || words.z;
+    // Axis words alone make no program: a few bytes of anything else ("STX1") hold an X word.
+    recognised_ |= words.recognised;
     if (axis_words_move && motion_ && (words.x || words.y)) move_to(words);
     if (axis_words_move && words.z) needle_cycle();
     if (words.m) apply_m_code(*words.m);

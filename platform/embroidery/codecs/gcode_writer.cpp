@@ -86,26 +86,29 @@ struct RecordSummary {
   int left = 0, top = 0, right = 0, bottom = 0;
 };
 
+void check_options(const GcodeOptions& options) {
+  if (!std::isfinite(options.z_travel_per_stitch) ||
+      std::abs(options.z_travel_per_stitch) > kLargestZTravel) {
+    throw std::invalid_argument("G-code Z travel per stitch out of range");
+  }
+}
+
 class GcodeWriter {
  public:
-  GcodeWriter(const Pattern& pattern, const GcodeOptions& options)
-      : pattern_(pattern), options_(options), out_(0) {
-    if (!std::isfinite(options.z_travel_per_stitch) ||
-        std::abs(options.z_travel_per_stitch) > kLargestZTravel) {
-      throw std::invalid_argument("G-code Z travel per stitch out of range");
-    }
-  }
+  GcodeWriter(const Pattern& pattern, const GcodeOptions& options, ByteSink& sink)
+      : pattern_(pattern),
+        options_(options),
+        summary_(summarise()),
+        out_(sink, kHeaderBytes + summary_.records * kBytesPerStitch) {}
 
-  std::vector<std::uint8_t> write() {
-    const RecordSummary summary = summarise();
-    out_ = TextOutput(kHeaderBytes + summary.records * kBytesPerStitch);
-    write_header(summary);
+  void write() {
+    write_header(summary_);
     out_ += "G90 (use absolute coordinates)\n";
     out_ += "G21 (coordinates in millimetres)\n";
     out_ += "G0 X0.0 Y0.0\n\n";
     encode_stitches(pattern_, limits_,
                     [this](const EncodedRecord& record) { write_record(record); });
-    return out_.take();
+    out_.finish();
   }
 
  private:
@@ -230,6 +233,7 @@ class GcodeWriter {
   const Pattern& pattern_;
   const GcodeOptions& options_;
   const EncoderLimits limits_{.trim = TrimStyle::Native, .stop = StopStyle::Native};
+  const RecordSummary summary_;
   TextOutput out_;
   std::size_t stitches_ = 0;
   std::optional<long long> z_tenths_per_stitch_ = whole_tenths(options_.z_travel_per_stitch);
@@ -237,8 +241,19 @@ class GcodeWriter {
 
 }  // namespace
 
+void write_gcode(const Pattern& pattern, const GcodeOptions& options, ByteSink& out) {
+  check_options(options);
+  GcodeWriter(pattern, options, out).write();
+}
+
 std::vector<std::uint8_t> write_gcode(const Pattern& pattern, const GcodeOptions& options) {
-  return GcodeWriter(pattern, options).write();
+  MemorySink out;
+  write_gcode(pattern, options, out);
+  return out.take();
+}
+
+void write_gcode(const Pattern& pattern, ByteSink& out) {
+  write_gcode(pattern, GcodeOptions{}, out);
 }
 
 std::vector<std::uint8_t> write_gcode(const Pattern& pattern) {

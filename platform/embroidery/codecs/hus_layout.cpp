@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 
 #include "platform/embroidery/codecs/hus_decompressor.h"
 #include "platform/embroidery/format_table.h"
@@ -21,6 +22,8 @@ constexpr std::uint8_t kJump = 0x81;
 constexpr std::uint8_t kColorChange = 0x84;
 constexpr std::uint8_t kTrim = 0x88;
 constexpr std::uint8_t kEnd = 0x90;
+// A record is one byte of each stream: command, dx, dy.
+constexpr std::size_t kStreamCount = 3;
 
 std::string hex_byte(std::uint8_t value) {
   char text[8];
@@ -90,6 +93,19 @@ std::size_t walk_records(const HusStream& commands, const HusStream& xs, const H
   return count;
 }
 
+// What the file tells is missing when the walk stopped before the end record: the header counts
+// the records with the end record, and streams that decompress to fewer were cut short.
+std::optional<ReadDamage> missing_records(const Header& header, const HusStream& commands,
+                                          std::size_t used, std::size_t count) {
+  if (used < count) {
+    if (commands.bytes[used] == kEnd) return std::nullopt;
+    return ReadDamage{ReadDamage::Kind::kUnknownRecord, (count - used) * kStreamCount};
+  }
+  if (header.records > used + 1)
+    return ReadDamage{ReadDamage::Kind::kRecordsMissing, header.records - 1 - used};
+  return ReadDamage{ReadDamage::Kind::kNoEndRecord};
+}
+
 }  // namespace
 
 Header read_header(ByteCursor& cursor, std::uint16_t magic, std::string_view format) {
@@ -157,6 +173,7 @@ void read_records(std::span<const std::uint8_t> data, const Header& header, std:
   walk_records(commands, xs, ys, count, [&stitches](int x, int y, int command) {
     stitches.push_back({static_cast<double>(x), static_cast<double>(y), command});
   });
+  pattern.damage = missing_records(header, commands, used, count);
   pattern.end();
 }
 

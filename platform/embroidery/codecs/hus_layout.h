@@ -39,7 +39,8 @@ void check_layout(const Header& header, std::size_t colors_end, std::size_t file
                   std::string_view format);
 
 // Decompresses the three streams and appends the records to the pattern, ending it. A stream
-// cut short (a truncated file) gives the records all three still hold.
+// cut short (a truncated file) gives the records all three still hold, and the pattern is marked
+// as damaged.
 void read_records(std::span<const std::uint8_t> data, const Header& header, std::string_view format,
                   Pattern& pattern);
 

@@ -39,10 +39,12 @@ std::string design_name(ByteCursor header) {
 
 class InbStreamReader {
  public:
-  InbStreamReader(ByteCursor cursor, Pattern& pattern) : cursor_(cursor), pen_(pattern) {}
+  InbStreamReader(ByteCursor cursor, Pattern& pattern)
+      : cursor_(cursor), pattern_(pattern), pen_(pattern) {}
 
   void read() {
     while (cursor_.has(kRecordSize)) {
+      const std::size_t start = cursor_.position();
       const std::uint8_t x_magnitude = cursor_.u8();
       const std::uint8_t y_magnitude = cursor_.u8();
       const std::uint8_t control = cursor_.u8();
@@ -59,14 +61,18 @@ class InbStreamReader {
           pen_.mark_then_jump(COLOR_CHANGE, dx, dy);
           break;
         case kEnd:
+          return;
         default:  // a code not understood: stop rather than misplace what follows
+          pattern_.damage = ReadDamage{ReadDamage::Kind::kUnknownRecord, cursor_.size() - start};
           return;
       }
     }
+    pattern_.damage = ReadDamage{ReadDamage::Kind::kNoEndRecord};
   }
 
  private:
   ByteCursor cursor_;
+  Pattern& pattern_;
   RelativePen pen_;
 };
 

@@ -1,6 +1,7 @@
 #include "platform/embroidery/codecs/jef_stream.h"
 
 #include <cmath>
+#include <optional>
 
 #include "platform/embroidery/codecs/relative_pen.h"
 #include "platform/embroidery/large_buffer.h"
@@ -22,14 +23,23 @@ class StitchDecoder {
 
   void decode(ByteCursor& cursor) {
     reserve_large(pattern_.stitches, pattern_.stitches.size() + cursor.remaining() / 2 + 1);
+    pattern_.damage = decode_records(cursor);
+    pattern_.end();
+  }
+
+ private:
+  // What the data tells is missing when the records stop before `80 10`.
+  std::optional<ReadDamage> decode_records(ByteCursor& cursor) {
     while (cursor.has(2)) {
+      const std::size_t start = cursor.position();
       const std::uint8_t first = cursor.u8();
       const std::uint8_t second = cursor.u8();
       if (first != kEscape) {
         stitch(static_cast<std::int8_t>(first), -static_cast<std::int8_t>(second));
         continue;
       }
-      if (second == kEnd || !cursor.has(2)) break;
+      if (second == kEnd) return std::nullopt;
+      if (!cursor.has(2)) break;
       const int dx = cursor.s8();
       const int dy = -cursor.s8();
       if (is_move_code(second)) {
@@ -37,13 +47,13 @@ class StitchDecoder {
       } else if (second & 1) {
         change(dx, dy);
       } else {
-        break;  // an unknown command: stop rather than guess
+        // An unknown command: stop rather than guess.
+        return ReadDamage{ReadDamage::Kind::kUnknownRecord, cursor.size() - start};
       }
     }
-    pattern_.end();
+    return ReadDamage{ReadDamage::Kind::kNoEndRecord};
   }
 
- private:
   void stitch(int dx, int dy) {
     pen_.move(dx, dy, STITCH);
     after_stitch_ = true;

@@ -9,7 +9,8 @@
 namespace embroidery::jef {
 
 // Decodes the records from the cursor's position up to `80 10`, an unknown command or the end of
-// the data, appending them to `pattern` (model coordinates: y down) and ending it.
+// the data, appending them to `pattern` (model coordinates: y down) and ending it. Without the
+// `80 10` the pattern is marked as damaged.
 void read_stitch_stream(ByteCursor& cursor, const ReadOptions& options, Pattern& pattern);
 
 // The palette entry a Janome colour index names; 0 and indices past the palette name no colour.

@@ -20,6 +20,8 @@ constexpr std::uint32_t kFlags = 0x14;  // what the vendor's own software writes
 constexpr std::size_t kTimestampLength = 14;
 constexpr int kTenthsPerHalfMillimetre = 5;  // half a hoop side in mm, times ten, halved
 constexpr std::int32_t kDoesNotFit = -1;
+constexpr std::size_t kStitchRecord = 2;
+constexpr std::size_t kLongestRecord = 4;  // a move or a change
 
 struct Hoop {
   std::uint32_t code;
@@ -71,12 +73,41 @@ Bounds design_box(const Positions& positions) {
   return box_of(positions, [](int) { return true; }).value_or(Bounds{});
 }
 
-Extents record_extents(const std::vector<EncodedRecord>& records) {
-  const Bounds box = design_box(records);
-  // The model's y grows downward, so its smallest y is the file's top edge.
-  return {static_cast<int>(-box.min_x), static_cast<int>(-box.min_y), static_cast<int>(box.max_x),
-          static_cast<int>(box.max_y)};
-}
+// What the header says of the records, gathered while they stream into the file: the box as
+// design_box takes it, the point count and the number of colour blocks.
+class RecordTally {
+ public:
+  void add(const EncodedRecord& record) {
+    points_ += (record.command == STITCH || record.command == END) ? 1 : 2;
+    blocks_ = record.thread + std::size_t{1};
+    if (record.command == END) return;
+    const Bounds point{static_cast<double>(record.x), static_cast<double>(record.y),
+                       static_cast<double>(record.x), static_cast<double>(record.y)};
+    include(all_, point);
+    if (record.command == STITCH) include(sewn_, point);
+  }
+
+  Extents extents() const {
+    const Bounds box = sewn_ ? *sewn_ : all_.value_or(Bounds{});
+    // The model's y grows downward, so its smallest y is the file's top edge.
+    return {static_cast<int>(-box.min_x), static_cast<int>(-box.min_y), static_cast<int>(box.max_x),
+            static_cast<int>(box.max_y)};
+  }
+  std::uint32_t points() const { return points_; }
+  std::size_t blocks() const { return blocks_; }
+
+ private:
+  static void include(std::optional<Bounds>& box, const Bounds& point) {
+    box = box ? Bounds{std::min(box->min_x, point.min_x), std::min(box->min_y, point.min_y),
+                       std::max(box->max_x, point.max_x), std::max(box->max_y, point.max_y)}
+              : point;
+  }
+
+  std::optional<Bounds> all_;
+  std::optional<Bounds> sewn_;
+  std::uint32_t points_ = 0;
+  std::size_t blocks_ = 1;
+};
 
 // The design's centre becomes the origin, which machines put at the hoop centre.
 void centre_on_origin(const Pattern& pattern, EncoderLimits& limits) {
@@ -125,23 +156,15 @@ std::uint32_t palette_index(std::uint32_t color) {
   return static_cast<std::uint32_t>(thread.nearest_color_index(jef_thread_catalog()).value_or(1));
 }
 
-std::uint32_t point_count(const std::vector<EncodedRecord>& records) {
-  std::uint32_t points = 0;
-  for (const EncodedRecord& record : records) {
-    points += (record.command == STITCH || record.command == END) ? 1 : 2;
-  }
-  return points;
-}
-
-void write_header(ByteWriter& out, const std::vector<EncodedRecord>& records,
+void write_header(ByteWriter& out, const RecordTally& tally,
                   const std::vector<std::uint32_t>& colors, const WriteOptions& options) {
-  const Extents extents = record_extents(records);
+  const Extents extents = tally.extents();
   out.u32le(static_cast<std::uint32_t>(stitch_offset_for(colors.size())));
   out.u32le(kFlags);
   out.text(header_timestamp(options));
   out.fill(0, 2);  // no machine version letter
   out.u32le(static_cast<std::uint32_t>(colors.size()));
-  out.u32le(point_count(records));
+  out.u32le(tally.points());
   out.u32le(hoop_code(extents));
   for (const int extent : {extents.left, extents.top, extents.right, extents.bottom}) {
     out.u32le(static_cast<std::uint32_t>(extent));
@@ -162,26 +185,24 @@ void write_move(ByteWriter& out, std::uint8_t code, const EncodedRecord& record)
   out.u8(static_cast<std::uint8_t>(-record.dy));
 }
 
-void write_records(ByteWriter& out, const std::vector<EncodedRecord>& records) {
-  for (const EncodedRecord& record : records) {
-    switch (record.command) {
-      case STITCH:
-        out.u8(static_cast<std::uint8_t>(record.dx));
-        out.u8(static_cast<std::uint8_t>(-record.dy));
-        break;
-      case JUMP:
-        write_move(out, kMove, record);
-        break;
-      case COLOR_CHANGE:
-        write_move(out, kColorChange, record);
-        break;
-      case END:
-        out.u8(kEscape);
-        out.u8(kEnd);
-        return;
-      default:  // trims and stops are already turned into jumps and changes
-        break;
-    }
+void write_record(ByteWriter& out, const EncodedRecord& record) {
+  switch (record.command) {
+    case STITCH:
+      out.u8(static_cast<std::uint8_t>(record.dx));
+      out.u8(static_cast<std::uint8_t>(-record.dy));
+      break;
+    case JUMP:
+      write_move(out, kMove, record);
+      break;
+    case COLOR_CHANGE:
+      write_move(out, kColorChange, record);
+      break;
+    case END:
+      out.u8(kEscape);
+      out.u8(kEnd);
+      break;
+    default:  // trims and stops are already turned into jumps and changes
+      break;
   }
 }
 
@@ -195,12 +216,22 @@ std::vector<std::uint8_t> write(const Pattern& pattern, const WriteOptions& opti
   limits.trim_signal = {{0, 0}};
   limits.stop = StopStyle::AsColorChange;  // JEF has no stop of its own
   centre_on_origin(pattern, limits);
-  const std::vector<EncodedRecord> records = encode_stitches(pattern, limits);
+
+  // The records stream into the file behind room for the largest header, which is put in front
+  // of them once they are counted.
+  ByteWriter records;
+  records.reserve(stitch_offset_for(kMaxColors) + reservation_for(pattern, kLongestRecord),
+                  stitch_offset_for(kMaxColors) + reservation_for(pattern, kStitchRecord));
+  RecordTally tally;
+  encode_stitches(pattern, limits, [&](const EncodedRecord& record) {
+    tally.add(record);
+    write_record(records, record);
+  });
 
   // Plain nearest colour per block: two different threads may share an entry, as in the
   // vendor's own files, rather than one of them taking a worse match.
   const BlockThreads threads(pattern);
-  const std::size_t blocks = count_blocks(records);
+  const std::size_t blocks = tally.blocks();
   // More colours than this and the file is no longer a JEF file to its readers, ours included.
   if (blocks > kMaxColors) {
     throw DesignWriteError("a JEF file holds at most " + std::to_string(kMaxColors) +
@@ -211,11 +242,11 @@ std::vector<std::uint8_t> write(const Pattern& pattern, const WriteOptions& opti
     colors[block] = palette_index(threads.color(block));
   }
 
-  ByteWriter out;
-  out.reserve(stitch_offset_for(colors.size()) + 4 * records.size());
-  write_header(out, records, colors, options);
-  write_records(out, records);
-  return out.take();
+  ByteWriter header;
+  write_header(header, tally, colors, options);
+  std::vector<std::uint8_t> file = records.take();
+  file.insert(file.begin(), header.bytes().begin(), header.bytes().end());
+  return file;
 }
 
 }  // namespace jef

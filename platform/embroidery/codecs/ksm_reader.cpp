@@ -46,11 +46,13 @@ std::string hex_byte(std::uint8_t value) {
 // on the needle record and the last stitch of the design on the end record.
 class KsmStreamReader {
  public:
-  KsmStreamReader(ByteCursor records, Pattern& pattern) : cursor_(records), pen_(pattern) {}
+  KsmStreamReader(ByteCursor records, Pattern& pattern)
+      : cursor_(records), pattern_(pattern), pen_(pattern) {}
 
   void read() {
     while (cursor_.has(kRecordSize)) {
-      const bool first_record = cursor_.position() == 0;
+      const std::size_t start = cursor_.position();
+      const bool first_record = start == 0;
       const std::uint8_t y_magnitude = cursor_.u8();
       const std::uint8_t x_magnitude = cursor_.u8();
       const std::uint8_t control = cursor_.u8();
@@ -59,12 +61,14 @@ class KsmStreamReader {
           throw DesignReadError("not a KSM file: the first record has the unknown control byte " +
                                 hex_byte(control));
         }
+        pattern_.damage = ReadDamage{ReadDamage::Kind::kUnknownRecord, cursor_.size() - start};
         return;
       }
       const int dx = (control & kNegativeX) != 0 ? -x_magnitude : x_magnitude;
       const int dy = (control & kNegativeY) != 0 ? y_magnitude : -y_magnitude;
       if (!record(control & kCodeMask, dx, dy)) return;
     }
+    pattern_.damage = ReadDamage{ReadDamage::Kind::kNoEndRecord};
   }
 
  private:
@@ -156,6 +160,7 @@ class KsmStreamReader {
   }
 
   ByteCursor cursor_;
+  Pattern& pattern_;
   RelativePen pen_;
   bool sewing_ = true;
   bool in_jump_run_ = false;

@@ -32,21 +32,23 @@ Pattern read_max(std::span<const std::uint8_t> data, const MaxReadOptions& optio
   if (!cursor.has(kRecordsOffset)) throw DesignReadError("MAX file is too short for its header");
   cursor.seek(kCountOffset);
   const std::uint32_t stored_count = cursor.u32le();
-  // A count beyond the data claims records the file does not hold: read what is there.
+  // A count beyond the data claims records the file does not hold: read what is there, and say
+  // that the rest is missing.
   const std::size_t count = std::min<std::size_t>(stored_count, cursor.remaining() / kRecordSize);
   Pattern pattern;
+  if (count < stored_count)
+    pattern.damage = ReadDamage{ReadDamage::Kind::kRecordsMissing, stored_count - count};
   reserve_large(pattern.stitches, count + 1);
   for (std::size_t index = 0; index < count; ++index) {
     const double x = signed_24(cursor.u24le()) * options.unit;
     cursor.skip(1);  // flag, zero in every file seen
     const double y = signed_24(cursor.u24le()) * options.unit;
     cursor.skip(1);
-    if (std::abs(x) > kLargestCoordinate || std::abs(y) > kLargestCoordinate) break;
-    if (options.quarter_turn) {
-      pattern.add(-y, x);
-    } else {
-      pattern.add(x, y);  // the file's y grows downward, as the model's does
+    if (std::abs(x) > kLargestCoordinate || std::abs(y) > kLargestCoordinate) {
+      pattern.damage = ReadDamage{ReadDamage::Kind::kUnknownRecord, (count - index) * kRecordSize};
+      break;
     }
+    pattern.add(x, y);  // the file's y grows downward, as the model's does
   }
   pattern.end();
   return pattern;

@@ -1,7 +1,6 @@
 #pragma once
 // Pfaff MAX: a 0xD5-byte header, a record count and 8-byte records of absolute positions, all of
-// them stitches. The unit and the orientation rest on the only design we have in MAX and in other
-// formats (see MaxReadOptions).
+// them stitches, in tenths of a millimetre with y growing downward.
 
 #include <cstdint>
 #include <span>
@@ -11,16 +10,11 @@
 namespace embroidery {
 
 struct MaxReadOptions {
-  // Tenths of a millimetre per file unit. The MAX file of the one design we have in other formats
-  // too is that design's stitches in the same order (thinned), and a least-squares fit over 8,519
-  // of its stitches matched to the DST file's gives 1.4046 on both axes, every match within
-  // 0.3 mm. The factor 1.235 that some readers use makes that design 12 % small; reading the
-  // values as tenths makes it 29 % small.
-  double unit = 1.4046;
-  // In that file the design lies a quarter turn anticlockwise: the file's x runs down the
-  // design and its y runs right to left (a rotation, not a mirror image). Turning it back gives
-  // the orientation of every other file of the design.
-  bool quarter_turn = true;
+  // Tenths of a millimetre per file unit. A MAX file that has a DST sibling from the same source
+  // matches it record for record at one tenth of a millimetre per unit, unturned, and the headers
+  // of the MAX files we know agree byte for byte over their first 0xD4 bytes: nothing in them
+  // tells another scale. (Readers that take 1.235 or 1.4046 were fitted to one resized file.)
+  double unit = 1.0;
 };
 
 Pattern read_max(std::span<const std::uint8_t> data, const MaxReadOptions& options);

@@ -43,7 +43,10 @@ Pattern read_mit(std::span<const std::uint8_t> data) {
     const std::uint8_t first = cursor.u8();
     const std::uint8_t second = cursor.u8();
     const int code = (first & kCodeBits) >> 3 | (second & kCodeBits) >> 5;
-    if (code == kEnd) break;
+    if (code == kEnd) {
+      pattern.end();
+      return pattern;
+    }
     const int dx = signed_magnitude(first);
     const int dy = -signed_magnitude(second);  // the file's y grows upward
     int command = code == kJump ? JUMP : STITCH;
@@ -57,6 +60,7 @@ Pattern read_mit(std::span<const std::uint8_t> data) {
     y += dy;
     pattern.add(x, y, command);
   }
+  pattern.damage = ReadDamage{ReadDamage::Kind::kNoEndRecord};
   pattern.end();
   return pattern;
 }

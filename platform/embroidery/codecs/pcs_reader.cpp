@@ -211,7 +211,10 @@ Pattern read_family(std::span<const std::uint8_t> data, const Layout& layout) {
                               (known ? "first position out of any hoop's reach"
                                      : "unknown record control " + std::to_string(record.control)));
       }
-      break;  // stop rather than guess
+      // Stop rather than guess. The files have no end record and an unreliable count, so this is
+      // the one thing that tells that a design broke off.
+      pattern.damage = ReadDamage{ReadDamage::Kind::kUnknownRecord, (count - index) * kRecordSize};
+      break;
     }
     if (threads.empty()) threads.push_back(colors.first_thread());
     x = record_x;

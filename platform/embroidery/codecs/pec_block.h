@@ -36,11 +36,13 @@ struct PecBlockContent {
 
 // Reads the block that starts at `block`'s first byte, appending the stitches to `pattern` (with
 // a COLOR_CHANGE for every change record, and END). Throws DesignReadError when the block does not
-// start with "LA:" or ends before its stitch stream; a stream cut short keeps what was read.
+// start with "LA:" or ends before its stitch stream; a stream cut short keeps what was read and
+// marks the pattern as damaged.
 PecBlockContent read_pec_block(ByteCursor block, Pattern& pattern);
 
 // Decodes a PEC stitch stream up to its end byte, an unknown code or the end of `stream`,
 // appending the records to `pattern` (without END) and noting where each colour change landed.
+// Without the end byte the pattern is marked as damaged.
 // PHB and PHC files carry the same stream outside a PEC block.
 void append_pec_stream(ByteCursor stream, Pattern& pattern, std::vector<std::size_t>& changes);
 

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -67,25 +68,33 @@ inline bool read_value(std::uint8_t first, ByteCursor& stream, StreamValue& out)
 
 // Decodes the stitch stream, handing every record to `sink(x, y, command)` in order. The same
 // walk counts the records before they are stored, so the pattern grows by one exact reservation.
+// Returns what the stream tells is missing when it stops before its end byte.
 template <typename Sink>
-void decode_stream(ByteCursor stream, Sink&& sink) {
+std::optional<ReadDamage> decode_stream(ByteCursor stream, Sink&& sink) {
+  constexpr ReadDamage kCutShort{ReadDamage::Kind::kNoEndRecord};
   double x = 0;
   double y = 0;
   while (true) {
+    const std::size_t start = stream.position();
     const std::uint8_t first = stream.u8();
-    if (!stream.ok() || first == kEndByte) return;
+    if (!stream.ok()) return kCutShort;
+    if (first == kEndByte) return std::nullopt;
     if (first == kChangeByte) {
-      if (stream.peek() != kChangeSecondByte) return;  // an unknown code: stop safely
+      if (stream.at_end()) return kCutShort;
+      if (stream.peek() != kChangeSecondByte) {
+        // An unknown code: stop safely.
+        return ReadDamage{ReadDamage::Kind::kUnknownRecord, stream.size() - start};
+      }
       stream.skip(kChangeRecordLength - 1);
-      if (!stream.ok()) return;
+      if (!stream.ok()) return kCutShort;
       sink(x, y, COLOR_CHANGE);
       continue;
     }
     StreamValue dx;
     StreamValue dy;
-    if (!read_value(first, stream, dx)) return;
+    if (!read_value(first, stream, dx)) return kCutShort;
     const std::uint8_t second = stream.u8();
-    if (!stream.ok() || !read_value(second, stream, dy)) return;
+    if (!stream.ok() || !read_value(second, stream, dy)) return kCutShort;
     const std::uint8_t flags = dx.flags | dy.flags;
     if (flags & kTrimFlag) sink(x, y, TRIM);
     x += dx.value;
@@ -101,7 +110,7 @@ void append_pec_stream(ByteCursor stream, Pattern& pattern, std::vector<std::siz
   decode_stream(stream, [&records](double, double, int) { ++records; });
   std::vector<Stitch>& stitches = pattern.stitches;
   reserve_large(stitches, stitches.size() + records + 1);  // and the END that closes the pattern
-  decode_stream(stream, [&stitches, &changes](double x, double y, int command) {
+  pattern.damage = decode_stream(stream, [&stitches, &changes](double x, double y, int command) {
     if (command == COLOR_CHANGE) changes.push_back(stitches.size());
     stitches.push_back({x, y, command});
   });
@@ -128,6 +137,10 @@ PecBlockContent read_pec_block(ByteCursor block, Pattern& pattern) {
       throw DesignReadError("PEC block ends before its stitch stream");
     const std::size_t stream_length = section_length - (kStreamOffset - kSectionOffset);
     append_pec_stream(block.slice(kStreamOffset, stream_length), pattern, content.changes);
+    // A stream cut short where the section's length reaches past the data: the file was cut.
+    const std::size_t section_end = kSectionOffset + section_length;
+    if (pattern.damage && section_end > block.size())
+      pattern.damage = ReadDamage{ReadDamage::Kind::kBytesMissing, section_end - block.size()};
   }
   pattern.end();
   return content;

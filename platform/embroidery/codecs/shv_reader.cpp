@@ -72,10 +72,11 @@ Layout read_layout(ByteCursor& cursor) {
 class StitchReader {
  public:
   StitchReader(const std::vector<ColorBlock>& colors, Pattern& pattern)
-      : colors_(colors), pen_(pattern) {}
+      : colors_(colors), pattern_(pattern), pen_(pattern) {}
 
   void read(ByteCursor cursor) {
     while (cursor.has(2)) {
+      const std::size_t start = cursor.position();
       change_color_when_due();
       const std::uint8_t first = cursor.u8();
       const std::uint8_t second = cursor.u8();
@@ -98,9 +99,13 @@ class StitchReader {
       } else if (second == kMarker) {
         ++units_;
       } else {
-        break;  // an unknown code: stop rather than guess
+        // An unknown code: stop rather than guess.
+        pattern_.damage = ReadDamage{ReadDamage::Kind::kUnknownRecord, cursor.size() - start};
+        return;
       }
     }
+    if (const std::uint64_t missing = units_still_due(); missing > 0)
+      pattern_.damage = ReadDamage{ReadDamage::Kind::kRecordsMissing, missing};
   }
 
  private:
@@ -114,7 +119,18 @@ class StitchReader {
     }
   }
 
+  // The data has no end code, but the colour records count the units of every colour: when the
+  // data ends before the last colour has them all, it was cut short. A jump counts as three.
+  std::uint64_t units_still_due() const {
+    if (colors_.empty()) return 0;
+    std::uint64_t due = colors_[color_].units > units_ ? colors_[color_].units - units_ : 0;
+    for (std::size_t later = color_ + 1; later < colors_.size(); ++later)
+      due += colors_[later].units;
+    return due;
+  }
+
   const std::vector<ColorBlock>& colors_;
+  Pattern& pattern_;
   std::size_t color_ = 0;
   std::uint32_t units_ = 0;
   bool jumping_ = false;

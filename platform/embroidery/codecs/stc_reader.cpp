@@ -35,7 +35,8 @@ std::string design_name(ByteCursor header) {
 
 class StcStreamReader {
  public:
-  StcStreamReader(ByteCursor cursor, Pattern& pattern) : cursor_(cursor), pen_(pattern) {}
+  StcStreamReader(ByteCursor cursor, Pattern& pattern)
+      : cursor_(cursor), pattern_(pattern), pen_(pattern) {}
 
   void read() {
     while (cursor_.has(kRecordSize)) {
@@ -57,6 +58,7 @@ class StcStreamReader {
           break;
       }
     }
+    pattern_.damage = ReadDamage{ReadDamage::Kind::kNoEndRecord};
   }
 
  private:
@@ -67,6 +69,7 @@ class StcStreamReader {
   }
 
   ByteCursor cursor_;
+  Pattern& pattern_;
   RelativePen pen_;
   bool sewn_ = false;
 };

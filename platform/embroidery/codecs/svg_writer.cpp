@@ -81,17 +81,17 @@ std::string hex_color(std::uint32_t color) {
 
 class SvgWriter {
  public:
-  explicit SvgWriter(const Pattern& pattern)
+  SvgWriter(const Pattern& pattern, ByteSink& sink)
       : pattern_(pattern),
         outline_(outline_stitch_runs(pattern)),
-        out_(kHeaderBytes + outline_.stitches * kBytesPerPoint) {}
+        out_(sink, kHeaderBytes + outline_.stitches * kBytesPerPoint) {}
 
-  std::vector<std::uint8_t> write() {
+  void write() {
     write_root();
     write_title();
     write_paths();
     out_ += "</svg>\n";
-    return out_.take();
+    out_.finish();
   }
 
  private:
@@ -175,8 +175,14 @@ class SvgWriter {
 
 }  // namespace
 
+void write_svg(const Pattern& pattern, ByteSink& out) {
+  SvgWriter(pattern, out).write();
+}
+
 std::vector<std::uint8_t> write_svg(const Pattern& pattern) {
-  return SvgWriter(pattern).write();
+  MemorySink out;
+  write_svg(pattern, out);
+  return out.take();
 }
 
 }  // namespace embroidery

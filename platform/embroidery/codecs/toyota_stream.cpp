@@ -26,24 +26,28 @@ constexpr std::uint8_t kStartMarker = 0x8A;
 
 class ToyotaStreamReader {
  public:
-  ToyotaStreamReader(ByteCursor cursor, Pattern& pattern) : cursor_(cursor), pen_(pattern) {}
+  ToyotaStreamReader(ByteCursor cursor, Pattern& pattern)
+      : cursor_(cursor), pattern_(pattern), pen_(pattern) {}
 
   ToyotaStream read() {
     bool first = true;
     while (cursor_.has(kRecordSize)) {
+      const std::size_t start = cursor_.position();
       const std::uint8_t control = cursor_.u8();
       const std::uint8_t y_magnitude = cursor_.u8();
       const std::uint8_t x_magnitude = cursor_.u8();
-      if (control == kEnd) break;
+      if (control == kEnd) return ToyotaStream::Read;
       const int dx = (control & kNegativeX) != 0 ? -x_magnitude : x_magnitude;
       const int dy = (control & kNegativeY) != 0 ? y_magnitude : -y_magnitude;  // y down
       if (!record(control, dx, dy)) {
         // Guessing at an unknown code would misplace everything after it.
         if (first) return ToyotaStream::NotToyota;
-        break;
+        pattern_.damage = ReadDamage{ReadDamage::Kind::kUnknownRecord, cursor_.size() - start};
+        return ToyotaStream::Read;
       }
       first = false;
     }
+    pattern_.damage = ReadDamage{ReadDamage::Kind::kNoEndRecord};
     return ToyotaStream::Read;
   }
 
@@ -77,6 +81,7 @@ class ToyotaStreamReader {
   }
 
   ByteCursor cursor_;
+  Pattern& pattern_;
   RelativePen pen_;
 };
 

@@ -12,7 +12,9 @@ enum class ToyotaStream {
   NotToyota,  // the first record is no Toyota record: nothing was read
 };
 
-// Appends the records from the cursor's position to the pattern (without the closing END).
+// Appends the records from the cursor's position to the pattern (without the closing END),
+// marking it as damaged when the data ends before the end code or a code not understood stops
+// the reading.
 ToyotaStream read_toyota_records(ByteCursor cursor, Pattern& pattern);
 
 }  // namespace embroidery

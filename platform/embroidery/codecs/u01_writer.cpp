@@ -65,40 +65,57 @@ void write_record(ByteWriter& out, std::uint8_t code, int dx, int dy) {
   out.u8(static_cast<std::uint8_t>(std::abs(dx)));
 }
 
-// Extents from the start point over every record, end point and record count; y up.
-void write_header(ByteWriter& out, const std::vector<EncodedRecord>& records,
-                  std::size_t body_records) {
-  int left = 0, bottom = 0, right = 0, top = 0;
-  for (const EncodedRecord& record : records) {
-    left = std::min(left, record.x);
-    right = std::max(right, record.x);
-    bottom = std::min(bottom, -record.y);
-    top = std::max(top, -record.y);
+// What the header says of the records, gathered while they stream into the file: extents from
+// the start point over every record, the end point and the record count; y up.
+class HeaderTally {
+ public:
+  void add(const EncodedRecord& record) {
+    left_ = std::min(left_, record.x);
+    right_ = std::max(right_, record.x);
+    bottom_ = std::min(bottom_, -record.y);
+    top_ = std::max(top_, -record.y);
+    last_ = record;
+    ++records_;
   }
-  out.fill(kFiller, kFillerSize);
-  out.u16le(s16_field(left));
-  out.u16le(s16_field(bottom));
-  out.u16le(s16_field(right));
-  out.u16le(s16_field(top));
-  out.fill(0, kUnknownFieldSize);
-  out.u32le(static_cast<std::uint32_t>(body_records));
-  out.u16le(s16_field(records.back().x));
-  out.u16le(s16_field(-records.back().y));
-  out.fill(0, kHeaderSize - out.size());
-}
+
+  void write(ByteWriter& out) const {
+    out.fill(kFiller, kFillerSize);
+    out.u16le(s16_field(left_));
+    out.u16le(s16_field(bottom_));
+    out.u16le(s16_field(right_));
+    out.u16le(s16_field(top_));
+    out.fill(0, kUnknownFieldSize);
+    out.u32le(static_cast<std::uint32_t>(records_));
+    out.u16le(s16_field(last_.x));
+    out.u16le(s16_field(-last_.y));
+    out.fill(0, kHeaderSize - out.size());
+  }
+
+ private:
+  int left_ = 0, bottom_ = 0, right_ = 0, top_ = 0;
+  EncodedRecord last_;
+  std::size_t records_ = 1;  // the needle selection that comes first
+};
 
 }  // namespace
 
+// The records stream straight into the file behind room for the header, which is filled in once
+// they are all counted.
 std::vector<std::uint8_t> write_u01(const Pattern& pattern) {
-  const std::vector<EncodedRecord> records = encode_stitches(pattern, u01_limits());
-  const std::size_t body_records = records.size() + 1;  // the needle selection comes first
   ByteWriter out;
-  out.reserve(kHeaderSize + body_records * kRecordSize);
-  write_header(out, records, body_records);
+  out.reserve(kHeaderSize + reservation_for(pattern, kRecordSize),
+              kHeaderSize + pattern.stitches.size() * kRecordSize);
+  out.fill(0, kHeaderSize);
   // U01 names needles, not "the next colour", so the first block selects its needle too.
   write_record(out, needle_code(0), 0, 0);
-  for (const EncodedRecord& record : records)
+  HeaderTally tally;
+  encode_stitches(pattern, u01_limits(), [&](const EncodedRecord& record) {
+    tally.add(record);
     write_record(out, command_code(record), record.dx, -record.dy);
+  });
+  ByteWriter header;
+  tally.write(header);
+  std::copy(header.bytes().begin(), header.bytes().end(), out.bytes().begin());
   return out.take();
 }
 

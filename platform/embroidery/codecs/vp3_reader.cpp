@@ -102,7 +102,8 @@ class Vp3Decoder {
     if (!read_tag(cursor, kMagic)) throw DesignReadError("not a VP3 file: no %vsm% signature");
     skip_string(cursor);  // producer
     if (!read_tag(cursor, kSummaryTag)) throw DesignReadError("not a VP3 file: no summary block");
-    cursor.skip(4);       // length to the end of the file
+    const std::uint32_t rest_of_file = cursor.u32be();
+    const std::uint64_t file_end = std::uint64_t{cursor.position()} + rest_of_file;
     skip_string(cursor);  // settings notes
     cursor.skip(kSummaryFieldsBytes - 2);
     const std::uint16_t designs = cursor.u16be();
@@ -112,6 +113,10 @@ class Vp3Decoder {
       if (!read_design(cursor)) break;
     }
     if (!reached_stitches_) throw DesignReadError("VP3 file truncated before its stitches");
+    // The summary gives the length of the rest of the file, exactly in every file seen.
+    if (file_end > cursor.size()) {
+      pattern_.damage = ReadDamage{ReadDamage::Kind::kBytesMissing, file_end - cursor.size()};
+    }
     pattern_.end();
   }
 
@@ -197,6 +202,8 @@ class Vp3Decoder {
         pattern_.add(units(x_), units(y_), TRIM);
       } else if (second != kNull && second != kLongMoveClose) {
         stopped_ = true;  // an unknown command: stop rather than guess
+        pattern_.damage =
+            ReadDamage{ReadDamage::Kind::kUnknownRecord, run.size() - (run.position() - 2)};
         break;
       }
     }

@@ -74,30 +74,26 @@ struct Box {
   std::int64_t centre_y() const { return (min_y + max_y) / 2; }
 };
 
-// The box of the sewn stitches: jumps are folded into moves that end on stitches, and the
-// first block starts at the origin, so nothing else is a position the file holds.
-Box stitch_box(const std::vector<EncodedRecord>& records) {
-  Box box;
-  bool first = true;
-  for (const EncodedRecord& record : records) {
-    if (record.command != STITCH) continue;
-    if (first) {
-      box = {record.x, record.y, record.x, record.y};
-      first = false;
-    }
-    box.min_x = std::min<std::int64_t>(box.min_x, record.x);
-    box.min_y = std::min<std::int64_t>(box.min_y, record.y);
-    box.max_x = std::max<std::int64_t>(box.max_x, record.x);
-    box.max_y = std::max<std::int64_t>(box.max_y, record.y);
+// The box of the sewn stitches and their number, gathered while the records stream past: jumps
+// are folded into moves that end on stitches, and the first block starts at the origin, so
+// nothing else is a position the file holds.
+class StitchTally {
+ public:
+  void add(const EncodedRecord& record) {
+    if (record.command != STITCH) return;
+    if (stitches_++ == 0) box_ = {record.x, record.y, record.x, record.y};
+    box_.min_x = std::min<std::int64_t>(box_.min_x, record.x);
+    box_.min_y = std::min<std::int64_t>(box_.min_y, record.y);
+    box_.max_x = std::max<std::int64_t>(box_.max_x, record.x);
+    box_.max_y = std::max<std::int64_t>(box_.max_y, record.y);
   }
-  return box;
-}
+  const Box& box() const { return box_; }
+  std::size_t stitches() const { return stitches_; }
 
-std::size_t count_stitches(const std::vector<EncodedRecord>& records) {
-  return static_cast<std::size_t>(
-      std::count_if(records.begin(), records.end(),
-                    [](const EncodedRecord& record) { return record.command == STITCH; }));
-}
+ private:
+  Box box_;
+  std::size_t stitches_ = 0;
+};
 
 // Writes the stitch bytes of the colour blocks. Jumps are gathered and written as one long move
 // straight to the next stitch, which lands on its end as a zero-length stitch: readers take a
@@ -200,67 +196,108 @@ class StitchRunWriter {
   bool ends_with_trim_ = false;
 };
 
+// The records stream straight into the colour blocks. What depends on all of them (the box of
+// the stitches and its centre, which every block's start is written against, the stitch count
+// and the number of blocks) is written as zeros first and filled in once they are all written.
 class Vp3Writer {
  public:
-  Vp3Writer(const Pattern& pattern, const std::vector<EncodedRecord>& records)
-      : records_(records),
-        threads_(pattern),
-        box_(stitch_box(records)),
-        blocks_(count_blocks(records)) {
-    if (blocks_ > kMaxColorBlocks) throw DesignWriteError("VP3 holds at most 65535 colour blocks");
-  }
+  Vp3Writer(const Pattern& pattern, const EncoderLimits& limits)
+      : pattern_(pattern), limits_(limits), threads_(pattern) {}
 
   std::vector<std::uint8_t> write() {
-    out_.reserve(256 + 2 * records_.size() + 128 * blocks_);
+    out_.reserve(kHeaderBytes + reservation_for(pattern_, kLongestRecord),
+                 kHeaderBytes + reservation_for(pattern_, kStitchRecord));
     out_.append(kMagic);
     write_wide_string(out_, kProducer);
     const std::size_t summary = open_block(out_, kSummaryTag);
-    write_summary();
+    const std::size_t summary_fields = write_summary();
     const std::size_t design = open_block(out_, kDesignTag);
-    write_design_header();
-    std::size_t next_record = 0;
-    for (std::size_t block = 0; block < blocks_; ++block) {
-      write_color_block(block, next_record);
-    }
+    const DesignFields design_fields = write_design_header();
+    open_color_block(0);
+    encode_stitches(pattern_, limits_, [this](const EncodedRecord& record) {
+      tally_.add(record);
+      if (record.thread != block_) {
+        close_color_block();
+        open_color_block(record.thread);
+      }
+      run_.write(record);
+    });
+    close_color_block();
     close_block(out_, design);
     close_block(out_, summary);
+    fill_summary(summary_fields);
+    fill_design_header(design_fields);
+    fill_block_starts();
     return out_.take();
   }
 
  private:
+  static constexpr std::size_t kHeaderBytes = 256;
+  static constexpr std::size_t kStitchRecord = 2;
+  // A long move with its lead-in and close; a trim before it.
+  static constexpr std::size_t kLongestRecord = 10;
+
   // Header positions are micrometres with y up.
   static std::int64_t micrometres(std::int64_t units) { return units * kMicrometresPerUnit; }
 
-  void write_summary() {
-    write_wide_string(out_, "");  // settings notes
-    write_s32(out_, micrometres(box_.max_x));
-    write_s32(out_, micrometres(-box_.min_y));
-    write_s32(out_, micrometres(box_.min_x));
-    write_s32(out_, micrometres(-box_.max_y));
-    out_.u32be(static_cast<std::uint32_t>(count_stitches(records_)));
-    out_.u16be(static_cast<std::uint16_t>(blocks_));
-    out_.u8(kSummaryConstant);
-    out_.u16be(kDesignCount);
+  void patch_s32(std::size_t at, std::int64_t value) {
+    out_.patch_u32be(at, static_cast<std::uint32_t>(static_cast<std::int32_t>(value)));
   }
 
-  // The design's centre is the middle of its box, so positions relative to it are centred (as
-  // machines expect) while a reader adding the centre back gets the design where it was.
-  void write_design_header() {
-    write_s32(out_, micrometres(box_.centre_x()));
-    write_s32(out_, micrometres(-box_.centre_y()));
-    out_.fill(0, 3);
-    write_s32(out_, micrometres(box_.min_x - box_.centre_x()));
-    write_s32(out_, micrometres(box_.max_x - box_.centre_x()));
-    write_s32(out_, micrometres(box_.centre_y() - box_.max_y));
-    write_s32(out_, micrometres(box_.centre_y() - box_.min_y));
-    write_s32(out_, micrometres(box_.max_x - box_.min_x));
-    write_s32(out_, micrometres(box_.max_y - box_.min_y));
+  // Returns where the fields to fill in start.
+  std::size_t write_summary() {
     write_wide_string(out_, "");  // settings notes
+    const std::size_t fields = out_.size();
+    out_.fill(0, 4 * 4 + 4 + 2);  // the box, the stitch count and the number of blocks
+    out_.u8(kSummaryConstant);
+    out_.u16be(kDesignCount);
+    return fields;
+  }
+
+  void fill_summary(std::size_t at) {
+    const Box& box = tally_.box();
+    patch_s32(at, micrometres(box.max_x));
+    patch_s32(at + 4, micrometres(-box.min_y));
+    patch_s32(at + 8, micrometres(box.min_x));
+    patch_s32(at + 12, micrometres(-box.max_y));
+    out_.patch_u32be(at + 16, static_cast<std::uint32_t>(tally_.stitches()));
+    out_.patch_u16be(at + 20, static_cast<std::uint16_t>(blocks()));
+  }
+
+  struct DesignFields {
+    std::size_t box_at = 0;
+    std::size_t blocks_at = 0;
+  };
+
+  DesignFields write_design_header() {
+    DesignFields fields;
+    fields.box_at = out_.size();
+    out_.fill(0, 2 * 4 + 3 + 6 * 4);  // the centre, 3 bytes of zeros, the extents and the size
+    write_wide_string(out_, "");      // settings notes
     out_.append(kDesignScale);
     for (const std::int32_t entry : {kMatrixOne, 0, 0, kMatrixOne}) write_s32(out_, entry);
     out_.append(kDesignTrailer);
     write_wide_string(out_, kProducer);
-    out_.u16be(static_cast<std::uint16_t>(blocks_));
+    fields.blocks_at = out_.size();
+    out_.u16be(0);
+    return fields;
+  }
+
+  // The design's centre is the middle of its box, so positions relative to it are centred (as
+  // machines expect) while a reader adding the centre back gets the design where it was.
+  void fill_design_header(const DesignFields& fields) {
+    const Box& box = tally_.box();
+    const std::size_t at = fields.box_at;
+    patch_s32(at, micrometres(box.centre_x()));
+    patch_s32(at + 4, micrometres(-box.centre_y()));
+    const std::size_t extents = at + 2 * 4 + 3;
+    patch_s32(extents, micrometres(box.min_x - box.centre_x()));
+    patch_s32(extents + 4, micrometres(box.max_x - box.centre_x()));
+    patch_s32(extents + 8, micrometres(box.centre_y() - box.max_y));
+    patch_s32(extents + 12, micrometres(box.centre_y() - box.min_y));
+    patch_s32(extents + 16, micrometres(box.max_x - box.min_x));
+    patch_s32(extents + 20, micrometres(box.max_y - box.min_y));
+    out_.patch_u16be(fields.blocks_at, static_cast<std::uint16_t>(blocks()));
   }
 
   void write_thread(std::size_t block) {
@@ -280,33 +317,56 @@ class Vp3Writer {
     write_narrow_string(out_, thread ? printable_thread_text(thread->brand) : "");
   }
 
-  void write_color_block(std::size_t block, std::size_t& next_record) {
-    const std::size_t length_at = open_block(out_, kColorBlockTag);
-    const int start_x = run_.x();
-    const int start_y = run_.y();
-    write_s32(out_, micrometres(start_x - box_.centre_x()));
-    write_s32(out_, micrometres(box_.centre_y() - start_y));
+  // Where a colour block starts, written against the centre once the box is known.
+  struct BlockStart {
+    std::size_t at = 0;
+    int x = 0;
+    int y = 0;
+  };
+
+  void open_color_block(std::size_t block) {
+    if (block >= kMaxColorBlocks) throw DesignWriteError("VP3 holds at most 65535 colour blocks");
+    block_ = block;
+    block_length_at_ = open_block(out_, kColorBlockTag);
+    starts_.push_back({out_.size(), run_.x(), run_.y()});
+    out_.fill(0, 2 * 4);
     write_thread(block);
-    const std::size_t shift_at = out_.size();
+    shift_at_ = out_.size();
     out_.fill(0, 8);
-    const std::size_t run_length_at = open_block(out_, kStitchRunTag);
+    run_length_at_ = open_block(out_, kStitchRunTag);
     out_.append(kStitchRunLeadIn);
-    while (next_record < records_.size() && records_[next_record].thread == block) {
-      run_.write(records_[next_record++]);
-    }
-    close_block(out_, run_length_at);
-    out_.patch_u32be(shift_at, static_cast<std::uint32_t>(micrometres(run_.x() - start_x)));
-    out_.patch_u32be(shift_at + 4, static_cast<std::uint32_t>(micrometres(start_y - run_.y())));
-    out_.u8(0);
-    close_block(out_, length_at);
   }
 
-  const std::vector<EncodedRecord>& records_;
+  void close_color_block() {
+    close_block(out_, run_length_at_);
+    const BlockStart& start = starts_.back();
+    out_.patch_u32be(shift_at_, static_cast<std::uint32_t>(micrometres(run_.x() - start.x)));
+    out_.patch_u32be(shift_at_ + 4, static_cast<std::uint32_t>(micrometres(start.y - run_.y())));
+    out_.u8(0);
+    close_block(out_, block_length_at_);
+  }
+
+  void fill_block_starts() {
+    const Box& box = tally_.box();
+    for (const BlockStart& start : starts_) {
+      patch_s32(start.at, micrometres(start.x - box.centre_x()));
+      patch_s32(start.at + 4, micrometres(box.centre_y() - start.y));
+    }
+  }
+
+  std::size_t blocks() const { return block_ + 1; }
+
+  const Pattern& pattern_;
+  const EncoderLimits& limits_;
   const BlockThreads threads_;
-  const Box box_;
-  const std::size_t blocks_;
   ByteWriter out_;
   StitchRunWriter run_{out_};
+  StitchTally tally_;
+  std::size_t block_ = 0;
+  std::size_t block_length_at_ = 0;
+  std::size_t shift_at_ = 0;
+  std::size_t run_length_at_ = 0;
+  std::vector<BlockStart> starts_;
 };
 
 }  // namespace
@@ -318,7 +378,7 @@ std::vector<std::uint8_t> write_vp3(const Pattern& pattern) {
   limits.max_jump = 0;  // moves are gathered into long moves, which hold far more
   limits.trim = TrimStyle::Native;
   limits.stop = StopStyle::AsColorChange;  // a new block with the next thread
-  return vp3::Vp3Writer(pattern, encode_stitches(pattern, limits)).write();
+  return vp3::Vp3Writer(pattern, limits).write();
 }
 
 }  // namespace embroidery

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "platform/embroidery/byte_cursor.h"
@@ -21,6 +22,7 @@ namespace {
 using namespace xxx;
 
 constexpr std::size_t kBytesPerShortRecord = 2;
+constexpr std::size_t kCommandRecordSize = 4;  // 7F, the code and two bytes
 
 // One writer leaves out the end-offset word at 0xFC and starts its records there. Its first
 // record is a jump or trim, and read as an offset those bytes point nowhere near an end marker.
@@ -51,7 +53,13 @@ class XxxReader {
     if (records_ == 0 && !table_follows_) {
       throw DesignReadError("XXX file has no stitch records");
     }
-    if (table_follows_) read_color_table();
+    if (table_follows_) {
+      read_color_table();
+    } else if (!ended_) {
+      pattern_.damage =
+          unknown_at_ ? ReadDamage{ReadDamage::Kind::kUnknownRecord, data_.size() - *unknown_at_}
+                      : ReadDamage{ReadDamage::Kind::kNoEndRecord};
+    }
     pattern_.end();
     return std::move(pattern_);
   }
@@ -84,6 +92,7 @@ class XxxReader {
   bool read_command() {
     const std::uint8_t code = cursor_.u8();
     if (code == kEndMarker) {
+      ended_ = true;
       enter_color_table();
       return false;
     }
@@ -98,6 +107,7 @@ class XxxReader {
       change_to_slot(code == kNextSlot ? current_slot_ + 1 : code - kNextSlot);
       if (dx != 0 || dy != 0) pen_.move(dx, dy, JUMP);
     } else if (code == kEnd) {
+      ended_ = true;
       // The end marker and the colour table normally follow an END command directly.
       if (cursor_.peek(0) == kCommand && cursor_.peek(1) == kEndMarker) {
         cursor_.skip(2);
@@ -105,7 +115,8 @@ class XxxReader {
       }
       return false;
     } else {
-      return false;  // an unknown command: stop rather than guess
+      unknown_at_ = cursor_.position() - kCommandRecordSize;  // stop rather than guess
+      return false;
     }
     return true;
   }
@@ -137,11 +148,7 @@ class XxxReader {
     auto slot_color = [&slots](int slot) {
       return slots[static_cast<std::size_t>(slot - 1) % kSlotCount];
     };
-    // Unused slots hold zeros, so a file whose blocks all select zero slots stores no colours
-    // (black is 0 too, but a design sewn only in black is far rarer than a file without colours).
-    const bool has_colors = std::any_of(block_slots_.begin(), block_slots_.end(),
-                                        [&](int slot) { return slot_color(slot) != 0; });
-    if (!has_colors) return;
+    // A slot holding zero is black: the table has no mark for an unset colour.
     pattern_.threadlist.reserve(block_slots_.size());
     for (const int slot : block_slots_) {
       PatternThread thread;
@@ -155,6 +162,8 @@ class XxxReader {
   Pattern pattern_;
   RelativePen pen_{pattern_, YAxis::up};  // the file's y grows upward
   std::size_t records_ = 0;
+  std::optional<std::size_t> unknown_at_;  // where an unknown command stopped the reading
+  bool ended_ = false;                     // an END command or the end marker came
   int current_slot_ = 1;
   std::vector<int> block_slots_{1};
   bool table_follows_ = false;

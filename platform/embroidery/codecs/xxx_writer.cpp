@@ -24,7 +24,7 @@ namespace {
 using namespace xxx;
 
 // Colour written for a block whose thread has no colour: the value real files use for a slot
-// nothing fills. A table without any colour reads back as a design without colours.
+// nothing fills. The table has no mark for "no colour", so such a block reads back as black.
 constexpr std::uint32_t kUnknownColor = 0x000000;
 
 // The encoder drops changes that come before anything is sewn, while the model still counts
@@ -144,35 +144,74 @@ bool fits_short(const EncodedRecord& record) {
   return std::abs(record.dx) <= kShortMoveLimit && std::abs(record.dy) <= kShortMoveLimit;
 }
 
+// The records stream straight into the file. What depends on all of them is filled in once they
+// are written: the header, and the slot each colour change selects (its 7F command is written as
+// it comes, and its code once the colours of every block are known).
 class XxxWriter {
  public:
-  explicit XxxWriter(const Pattern& pattern)
-      : records_(encode_stitches(pattern, {.max_stitch = kShortMoveLimit,
-                                           .max_jump = kLongMoveLimit,
-                                           .trim = TrimStyle::Native,
-                                           .stop = StopStyle::AsColorChange})),
-        plan_(plan_slots(block_colors(pattern, count_blocks(records_)))) {}
+  explicit XxxWriter(const Pattern& pattern) : pattern_(pattern) {}
 
   std::vector<std::uint8_t> write() {
-    out_.reserve(kHeaderSize + 2 * records_.size() + 128);
+    out_.reserve(kHeaderSize + reservation_for(pattern_, kLongestRecord) + kTableBytes,
+                 kHeaderSize + reservation_for(pattern_, kStitchRecord) + kTableBytes);
     out_.fill(0, kHeaderSize);
     std::size_t written = 0;
-    for (const EncodedRecord& record : records_) {
-      if (record.command == END) break;
-      write_record(record);
-      ++written;
+    encode_stitches(pattern_,
+                    {.max_stitch = kShortMoveLimit,
+                     .max_jump = kLongMoveLimit,
+                     .trim = TrimStyle::Native,
+                     .stop = StopStyle::AsColorChange},
+                    [&](const EncodedRecord& record) {
+                      tally_.add(record);
+                      if (record.command == END) return;
+                      write_record(record);
+                      ++written;
+                    });
+    const SlotPlan plan = plan_slots(block_colors(pattern_, tally_.blocks()));
+    for (std::size_t change = 0; change < change_codes_at_.size(); ++change) {
+      out_.patch_u8(change_codes_at_[change], plan.change_codes.at(change));
     }
     const std::size_t marker = out_.size();
     out_.u8(kCommand);
     out_.u8(kEndMarker);
     out_.u8(kEndMarkerTail[0]);
     out_.u8(kEndMarkerTail[1]);
-    write_color_table();
+    write_color_table(plan);
     write_header(written, marker);
     return out_.take();
   }
 
  private:
+  static constexpr std::size_t kStitchRecord = 2;
+  // A 7F command, or a long jump of five bytes.
+  static constexpr std::size_t kLongestRecord = 5;
+  // After the marker: 00 00, the slots, 00 FF FF FF and 00 01.
+  static constexpr std::size_t kTableBytes = 4 + kTablePrefix + 4 * kSlotCount + 4 + 2;
+
+  // The box of every record, the last one, and the number of colour blocks.
+  class Tally {
+   public:
+    void add(const EncodedRecord& record) {
+      min_x_ = first_ ? record.x : std::min<long>(min_x_, record.x);
+      min_y_ = first_ ? record.y : std::min<long>(min_y_, record.y);
+      max_x_ = first_ ? record.x : std::max<long>(max_x_, record.x);
+      max_y_ = first_ ? record.y : std::max<long>(max_y_, record.y);
+      first_ = false;
+      last_ = record;
+    }
+    long min_x() const { return min_x_; }
+    long min_y() const { return min_y_; }
+    long max_x() const { return max_x_; }
+    long max_y() const { return max_y_; }
+    const EncodedRecord& last() const { return last_; }
+    std::size_t blocks() const { return last_.thread + std::size_t{1}; }
+
+   private:
+    long min_x_ = 0, min_y_ = 0, max_x_ = 0, max_y_ = 0;
+    bool first_ = true;
+    EncodedRecord last_;
+  };
+
   // The file's y grows upward.
   void write_record(const EncodedRecord& record) {
     switch (record.command) {
@@ -186,7 +225,8 @@ class XxxWriter {
         write_command(kTrim);
         break;
       default:  // COLOR_CHANGE; stops arrive as changes
-        write_command(plan_.change_codes.at(next_change_++));
+        change_codes_at_.push_back(out_.size() + 1);
+        write_command(kNextSlot);
         break;
     }
   }
@@ -214,41 +254,32 @@ class XxxWriter {
     out_.u16le(0);
   }
 
-  void write_color_table() {
+  void write_color_table(const SlotPlan& plan) {
     out_.fill(0, kTablePrefix);
-    for (const std::uint32_t color : plan_.table) out_.u32be(color);
+    for (const std::uint32_t color : plan.table) out_.u32be(color);
     out_.u32be(kTableTrailerColor);
     out_.u16be(kTableEnd);
   }
 
   // Readers ignore these fields; they are written as the most careful producers write them.
   void write_header(std::size_t written, std::size_t marker) {
-    long min_x = 0, min_y = 0, max_x = 0, max_y = 0;
-    bool first = true;
-    for (const EncodedRecord& record : records_) {
-      min_x = first ? record.x : std::min<long>(min_x, record.x);
-      min_y = first ? record.y : std::min<long>(min_y, record.y);
-      max_x = first ? record.x : std::max<long>(max_x, record.x);
-      max_y = first ? record.y : std::max<long>(max_y, record.y);
-      first = false;
-    }
-    const EncodedRecord& last = records_.back();
+    const EncodedRecord& last = tally_.last();
     out_.patch_u32le(kRecordCountOffset, static_cast<std::uint32_t>(written));
-    out_.patch_u32le(kColorCountOffset, static_cast<std::uint32_t>(count_blocks(records_)));
-    out_.patch_u16le(kWidthOffset, clamp_u16(max_x - min_x));
-    out_.patch_u16le(kHeightOffset, clamp_u16(max_y - min_y));
+    out_.patch_u32le(kColorCountOffset, static_cast<std::uint32_t>(tally_.blocks()));
+    out_.patch_u16le(kWidthOffset, clamp_u16(tally_.max_x() - tally_.min_x()));
+    out_.patch_u16le(kHeightOffset, clamp_u16(tally_.max_y() - tally_.min_y()));
     out_.patch_u16le(kFinalXOffset, static_cast<std::uint16_t>(clamp_s16(last.x)));
     out_.patch_u16le(kFinalYOffset, static_cast<std::uint16_t>(clamp_s16(-long{last.y})));
-    out_.patch_u16le(kLeftDistanceOffset, static_cast<std::uint16_t>(clamp_s16(-min_x)));
+    out_.patch_u16le(kLeftDistanceOffset, static_cast<std::uint16_t>(clamp_s16(-tally_.min_x())));
     // The bottom edge in the file's y-up sense is the model's largest y.
-    out_.patch_u16le(kBottomDistanceOffset, static_cast<std::uint16_t>(clamp_s16(max_y)));
+    out_.patch_u16le(kBottomDistanceOffset, static_cast<std::uint16_t>(clamp_s16(tally_.max_y())));
     out_.patch_u32le(kEndOffsetField, static_cast<std::uint32_t>(marker));
   }
 
-  std::vector<EncodedRecord> records_;
-  SlotPlan plan_;
+  const Pattern& pattern_;
+  Tally tally_;
   ByteWriter out_;
-  std::size_t next_change_ = 0;
+  std::vector<std::size_t> change_codes_at_;  // where each colour change's slot code goes
 };
 
 }  // namespace

@@ -105,18 +105,23 @@ class ZStreamReader {
       const std::uint8_t second = cursor_.u8();
       const std::uint8_t control = cursor_.u8();
       const ZRecord record = decode_z_record(first, second, control, layout_.x_first);
-      if (record.kind == ZRecordKind::Unknown && start == 0) {
-        throw DesignReadError("not a " + std::string(layout_.format) +
-                              " file: the first record has the unknown control byte " +
-                              hex_byte(control));
+      if (record.kind == ZRecordKind::Unknown) {
+        if (start == 0) {
+          throw DesignReadError("not a " + std::string(layout_.format) +
+                                " file: the first record has the unknown control byte " +
+                                hex_byte(control));
+        }
+        pattern_.damage = ReadDamage{ReadDamage::Kind::kUnknownRecord, cursor_.size() - start};
+        return;
       }
       if (!apply(record)) return;
     }
+    pattern_.damage = ReadDamage{ReadDamage::Kind::kNoEndRecord};
   }
 
  private:
-  // False where reading ends: at the end code, or at a code this reader does not know (guessing
-  // would misplace every later stitch).
+  // False at the end code. An unknown code never comes here: guessing at it would misplace
+  // every later stitch.
   bool apply(const ZRecord& record) {
     switch (record.kind) {
       case ZRecordKind::Stitch:

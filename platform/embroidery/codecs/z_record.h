@@ -21,9 +21,10 @@ struct ZFileLayout {
   double unit = 1.0;        // tenths of a millimetre per file unit
 };
 
-// Reads the records to the end code or the end of the data. Throws DesignReadError when the file
-// ends before its first record, when a DST-style header is missing, or when the first record is
-// no Z record.
+// Reads the records to the end code or the end of the data, marking the pattern as damaged when
+// the data ends before the end code or an unknown code stops the reading. Throws DesignReadError
+// when the file ends before its first record, when a DST-style header is missing, or when the first
+// record is no Z record.
 Pattern read_z_file(std::span<const std::uint8_t> data, const ZFileLayout& layout);
 
 }  // namespace embroidery

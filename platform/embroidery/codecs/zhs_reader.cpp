@@ -94,6 +94,7 @@ class StitchReader {
 
   void read(ByteCursor cursor) {
     while (cursor.has(kRecordSize)) {
+      const std::size_t start = cursor.position();
       const std::uint8_t command = cursor.u8();
       const std::uint8_t first = cursor.u8();
       const std::uint8_t second = cursor.u8();
@@ -117,10 +118,12 @@ class StitchReader {
           break;
         case kEnd:
           return;
-        default:
-          return;  // an unknown code: stop rather than guess
+        default:  // an unknown code: stop rather than guess
+          pattern_.damage = ReadDamage{ReadDamage::Kind::kUnknownRecord, cursor.size() - start};
+          return;
       }
     }
+    pattern_.damage = ReadDamage{ReadDamage::Kind::kNoEndRecord};
   }
 
  private:

@@ -35,11 +35,13 @@ std::string hex_byte(std::uint8_t value) {
 // only once something was sewn since the start or the last change.
 class ZxyStreamReader {
  public:
-  ZxyStreamReader(ByteCursor records, Pattern& pattern) : cursor_(records), pen_(pattern) {}
+  ZxyStreamReader(ByteCursor records, Pattern& pattern)
+      : cursor_(records), pattern_(pattern), pen_(pattern) {}
 
   void read() {
     while (cursor_.has(kRecordSize)) {
-      const bool first_record = cursor_.position() == 0;
+      const std::size_t start = cursor_.position();
+      const bool first_record = start == 0;
       const std::uint8_t control = cursor_.u8();
       const std::uint8_t x_magnitude = cursor_.u8();
       const std::uint8_t y_magnitude = cursor_.u8();
@@ -51,20 +53,24 @@ class ZxyStreamReader {
         sewn_since_change_ = true;
       } else if (command == kJump) {
         pen_.move(dx, dy, JUMP);
+      } else if (command == kExtended && x_magnitude == kEnd && !first_record) {
+        return;
       } else if (command != kExtended || !extended(x_magnitude)) {
         if (first_record) {
           throw DesignReadError("not a ZXY file: the first record has the unknown control byte " +
                                 hex_byte(control));
         }
+        pattern_.damage = ReadDamage{ReadDamage::Kind::kUnknownRecord, cursor_.size() - start};
         return;
       }
     }
+    pattern_.damage = ReadDamage{ReadDamage::Kind::kNoEndRecord};
   }
 
  private:
   // The sub-code decides, whatever the sign bits say: a trim `20 02 00` taken for a needle
   // selection would become a change to needle 0. The needle's number (in the |dy| byte) has no
-  // place in the model. False at the end code or an unknown sub-code.
+  // place in the model. False at an unknown sub-code.
   bool extended(std::uint8_t sub_code) {
     switch (sub_code) {
       case kSelectNeedle:
@@ -76,14 +82,13 @@ class ZxyStreamReader {
       case kTrim:
         pen_.mark(TRIM);
         return true;
-      case kEnd:
-        return false;
       default:
         return false;  // unknown: stop rather than guess
     }
   }
 
   ByteCursor cursor_;
+  Pattern& pattern_;
   RelativePen pen_;
   bool sewn_since_change_ = false;
 };

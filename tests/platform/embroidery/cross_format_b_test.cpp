@@ -63,8 +63,9 @@ const Sibling kSiblings[] = {
     {"KSM", "scene-wilcom.KSM", "DST", "scene-wilcom.DST", 121, 125, 2, 2, true,
      "DST puts the needle down where each of four moves lands; in KSM a zero-length plain "
      "record stands there, which the KSM sewing state reads as nothing"},
-    {"MAX", "Cake 3.max", "DST", "Cake 3.dst", 11240, 14922, 0, 18, true,
-     "the MAX file thins the design to 11,240 stitches and has no colour changes"},
+    {"MAX", "Cake 3.max", "DST", "Cake 3.dst", 11240, 14922, 0, 18, false,
+     "the MAX file is a resized copy, like Cake 3.hus: the design turned a quarter and shrunk to "
+     "0.713, thinned to 11,240 stitches, without colour changes"},
     {"BRO", "random1-wilcom-a.BRO", "DST", "random1-wilcom.DST", 27, 30, 8, 9, true,
      "this BRO export stops after 9 colours (its header says 9): the last block is missing"},
     {"BRO", "random1-wilcom-b.BRO", "DST", "random1-wilcom.DST", 3, 30, 0, 9, false,
@@ -94,6 +95,17 @@ TEST(CrossFormatB, SamplesAgreeWithTheirSiblings) {
       EXPECT_NEAR(ours.height_mm, sibling.height_mm, kExtentToleranceMm);
     }
   }
+}
+
+// Read at a tenth of a millimetre per unit, Cake 3.max holds the design turned a quarter and
+// shrunk to 1 / 1.4046 of its size: its width is the DST's height so shrunk, and its height the
+// DST's width.
+TEST(CrossFormatB, CakeMaxIsTheDesignTurnedAndShrunk) {
+  constexpr double kShrink = 1 / 1.4046;
+  const DesignSummary max = summarize_sample("MAX", "Cake 3.max");
+  const DesignSummary dst = summarize_sample("DST", "Cake 3.dst");
+  EXPECT_NEAR(max.width_mm, dst.height_mm * kShrink, kExtentToleranceMm);
+  EXPECT_NEAR(max.height_mm, dst.width_mm * kShrink, kExtentToleranceMm);
 }
 
 // Every sample of these formats that has a sibling is in the table above, save the one MAX

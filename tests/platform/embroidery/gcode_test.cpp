@@ -190,6 +190,9 @@ TEST(GcodeReader, RejectsWhatIsNotGcode) {
   EXPECT_THROW(read_gcode(Bytes{}), DesignReadError);
   EXPECT_THROW(read_gcode(Bytes{0x00, 0x01, 0xFF, 0x80, 0x7F}), DesignReadError);
   EXPECT_THROW(read_gcode(bytes_of("hello, world\n")), DesignReadError);
+  // Axis words without a single G or M command: the start of some other file.
+  EXPECT_THROW(read_gcode(bytes_of("STX1")), DesignReadError);
+  EXPECT_THROW(read_gcode(bytes_of("X1 Y2\nZ1\n")), DesignReadError);
   EXPECT_THROW(read_gcode(bytes_of("(Thread0: #ff0000 None None None)\n")), DesignReadError);
   // Binary data is no program, however many letter-digit pairs it happens to hold.
   EXPECT_THROW(read_gcode(bytes_of(std::string("G0 X1 Y2\nG0 Z1\n\0\x93M30\n", 21))),

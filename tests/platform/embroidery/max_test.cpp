@@ -45,35 +45,29 @@ Bytes max_file(const std::vector<Position>& positions) {
   return max_file(positions, static_cast<std::uint32_t>(positions.size()));
 }
 
-constexpr MaxReadOptions kAsStored = {.unit = 1.0, .quarter_turn = false};
-
-TEST(MaxReader, ReadsAbsolutePositionsAsStitches) {
+// Tenths of a millimetre, x to the right and y downward, as the model has them: no scale and no
+// turn.
+TEST(MaxReader, ReadsAbsolutePositionsAsStitchesInTenthsOfAMillimetre) {
   const Bytes file = max_file({{100, 20}, {-1, 9999, 0xFF}, {-9999, -300}});
-  EXPECT_EQ(body(read_max(file, kAsStored)),
-            (std::vector<Point>{{100, 20, STITCH}, {-1, 9999, STITCH}, {-9999, -300, STITCH}}));
-}
-
-// The file's x runs down the design and its y from right to left.
-TEST(MaxReader, TurnsAndScalesByDefault) {
-  const Pattern pattern = read_max(max_file({{100, 20}, {0, -50}}));
-  const double unit = MaxReadOptions{}.unit;
+  const Pattern pattern = read_max(file);
   EXPECT_EQ(body(pattern),
-            (std::vector<Point>{{-20 * unit, 100 * unit, STITCH}, {50 * unit, 0, STITCH}}));
+            (std::vector<Point>{{100, 20, STITCH}, {-1, 9999, STITCH}, {-9999, -300, STITCH}}));
   EXPECT_TRUE(pattern.threadlist.empty());
+  EXPECT_EQ(body(read_max(max_file({{100, 20}}), MaxReadOptions{.unit = 1.5})),
+            (std::vector<Point>{{150, 30, STITCH}}));
 }
 
 TEST(MaxReader, ReadsNoMoreRecordsThanTheFileHolds) {
   Bytes file = max_file({{1, 2}, {3, 4}}, 0xFFFFFFFF);
   file.push_back(5);  // a cut third record
-  EXPECT_EQ(body(read_max(file, kAsStored)), (std::vector<Point>{{1, 2, STITCH}, {3, 4, STITCH}}));
-  EXPECT_EQ(body(read_max(max_file({{1, 2}, {3, 4}}, 1), kAsStored)),
-            (std::vector<Point>{{1, 2, STITCH}}));
-  EXPECT_EQ(body(read_max(max_file({}), kAsStored)), (std::vector<Point>{}));
+  EXPECT_EQ(body(read_max(file)), (std::vector<Point>{{1, 2, STITCH}, {3, 4, STITCH}}));
+  EXPECT_EQ(body(read_max(max_file({{1, 2}, {3, 4}}, 1))), (std::vector<Point>{{1, 2, STITCH}}));
+  EXPECT_EQ(body(read_max(max_file({}))), (std::vector<Point>{}));
 }
 
 // No hoop is a metre wide; a record beyond that would ask writers for kilometres of moves.
 TEST(MaxReader, APositionBeyondAMetreEndsTheDesign) {
-  EXPECT_EQ(body(read_max(max_file({{1, 2}, {10000, 0}, {0, -10001}, {3, 4}}), kAsStored)),
+  EXPECT_EQ(body(read_max(max_file({{1, 2}, {10000, 0}, {0, -10001}, {3, 4}}))),
             (std::vector<Point>{{1, 2, STITCH}, {10000, 0, STITCH}}));
   EXPECT_EQ(body(read_max(max_file({{1, 2}, {-0x800000, 0}, {3, 4}}))).size(), 1u);
 }

@@ -185,6 +185,21 @@ TEST(XxxReader, DecodesEveryRecordFormWithYFlipped) {
   EXPECT_EQ(thread_colors(pattern), (std::vector<std::uint32_t>{0x110000, 0x220000, 0x330000}));
 }
 
+// Zero is black: a design sewn only in black keeps one black thread per block, whatever fills
+// the slots it does not use.
+TEST(XxxReader, ZeroSlotsAreBlackThreads) {
+  Bytes bytes = header_with_records({0x0A, 0x0A, 0x7F, 0x08, 0x00, 0x00, 0x0A, 0x0A});
+  append_table(bytes, {0x000000, 0x000000});
+  const Pattern black = read_xxx(bytes);
+  EXPECT_EQ(thread_colors(black), (std::vector<std::uint32_t>{0x000000, 0x000000}));
+  // Converted, the design stays black rather than taking the other format's default colours.
+  EXPECT_EQ(thread_colors(read_pes(write_pes(black))),
+            (std::vector<std::uint32_t>{0x000000, 0x000000}));
+  Bytes repeated_filler = header_with_records({0x0A, 0x0A});
+  append_table(repeated_filler, {0x000000, 0xFFFFFF, 0xFFFFFF});
+  EXPECT_EQ(thread_colors(read_xxx(repeated_filler)), (std::vector<std::uint32_t>{0x000000}));
+}
+
 TEST(XxxReader, RecordsMayStartAtTheEndOffsetField) {
   // One writer omits the end offset; its first record, a jump, sits at 0xFC.
   const std::initializer_list<std::uint8_t> records = {0x7F, 0x01, 0x28, 0xD8, 0x0A,
@@ -385,7 +400,9 @@ TEST(XxxWriter, MoreBlocksThanSlotsSelectSlotsByColour) {
   EXPECT_TRUE(std::equal(colors.begin(), colors.begin() + 21, thread_colors(all_distinct).begin()));
 }
 
-TEST(XxxWriter, DesignWithoutColoursReadsBackWithoutColours) {
+// The colour table has no mark for "no colour": a block without one is written, and read back,
+// as black.
+TEST(XxxWriter, DesignWithoutColoursReadsBackBlack) {
   Pattern pattern;
   pattern.add(10, 10);
   pattern.add(20, 10, COLOR_CHANGE);
@@ -393,8 +410,7 @@ TEST(XxxWriter, DesignWithoutColoursReadsBackWithoutColours) {
   pattern.end();
   const Pattern back = read_xxx(write_xxx(pattern));
   EXPECT_EQ(count_color_changes(back), 1u);
-  EXPECT_TRUE(back.threadlist.empty());
-  // One coloured block is enough for every block to get its slot's colour, black included.
+  EXPECT_EQ(thread_colors(back), (std::vector<std::uint32_t>{0x000000, 0x000000}));
   pattern.threadlist = {PatternThread{0x000000}, PatternThread{0x0000FF}};
   EXPECT_EQ(thread_colors(read_xxx(write_xxx(pattern))),
             (std::vector<std::uint32_t>{0x000000, 0x0000FF}));
