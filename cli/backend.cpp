@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "analysis/pdf_generator.h"
 #include "cli/backend_options.h"
 #include "cli/design_list.h"
 #include "cli/json_writer.h"
@@ -17,6 +16,7 @@
 #include "cli/result_documents.h"
 #include "cli/target_format_list.h"
 #include "formats/batch_processor.h"
+#include "generation/spec_sheet_job.h"
 #include "platform/failure_chain.h"
 #include "platform/files/owned_files.h"
 
@@ -33,8 +33,8 @@ constexpr const char* kGeneratePdf = "generate_pdf";
 // until the process ends.
 struct Run {
   std::unique_ptr<BatchProcessor> batch_processor;
-  NotesMap notes_map;
-  std::unique_ptr<PDFGenerator> pdf_generator;
+  analysis::NotesMap notes_map;
+  analysis::SpecSheetSettings spec_sheet_settings;
   std::vector<std::string> design_list;
 };
 
@@ -55,12 +55,9 @@ Run prepare_run(const BackendOptions& options) {
                                     [] { return std::make_unique<BatchProcessor>(); });
   run.notes_map = while_doing("building the notes map from --pdf_notes",
                               [&] { return build_notes_map(options.pdf_notes); });
-  run.pdf_generator = while_doing("constructing the PDFGenerator", [&] {
-    return std::make_unique<PDFGenerator>(
-        options.pdf_layout, options.pdf_include_color_charts, options.pdf_filename_pattern,
-        options.pdf_overwrite_files, options.copyright_message, options.logo_path,
-        options.pdf_machine_speed, options.pdf_bobbin_ratio, options.pdf_include_summary);
-  });
+  // The operation keeps the name the result line has always given it.
+  run.spec_sheet_settings = while_doing("constructing the PDFGenerator",
+                                        [&] { return spec_sheet_settings_from(options); });
   const bool from_list_file = options.files_list && !options.files_list->empty();
   run.design_list =
       while_doing(from_list_file ? "reading the design list from --files_list"
@@ -93,9 +90,9 @@ Outcome generate_pdf(const BackendOptions& options, Run& run) {
     return while_doing("running the generate_pdf action", [&] {
       const bool success =
           while_doing("generating the spec sheets (PDFGenerator::generate_pdf)", [&] {
-            return run.pdf_generator->generate_pdf(run.design_list, options.output_path,
-                                                   options.separate_files,
-                                                   send_progress_to_electron, run.notes_map);
+            return generation::generate_pdf(run.spec_sheet_settings, run.design_list,
+                                            options.output_path, options.separate_files,
+                                            send_progress_to_electron, run.notes_map);
           });
       // A job that answers it failed has still finished: the front-end reads the flag.
       return Outcome{pdf_finished_document(success), kExitSuccess};

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "analysis/spec_sheet_settings.h"
 #include "cli/option_parser.h"
 
 struct BackendOptions {
@@ -36,3 +37,6 @@ OptionParser make_backend_option_parser(const std::string& program_name);
 bool is_switch_on(const std::optional<std::string>& value);
 
 BackendOptions backend_options_from(const ParsedOptions& parsed);
+
+// The spec-sheet settings the options ask for, with the figures a sheet cannot show replaced.
+analysis::SpecSheetSettings spec_sheet_settings_from(const BackendOptions& options);

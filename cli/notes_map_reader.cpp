@@ -4,8 +4,8 @@
 
 #include "cli/utf8_text.h"
 
-NotesMap build_notes_map(const std::optional<std::string>& pdf_notes) {
-  NotesMap notes;
+analysis::NotesMap build_notes_map(const std::optional<std::string>& pdf_notes) {
+  analysis::NotesMap notes;
   if (!pdf_notes || pdf_notes->empty()) return notes;
   const auto parsed =
       nlohmann::ordered_json::parse(*pdf_notes, nullptr, /*allow_exceptions=*/false);

@@ -8,6 +8,7 @@
 #include "formats/path_names.h"
 #include "platform/text/replace_all.h"
 
+namespace generation {
 namespace {
 
 constexpr std::string_view kOriginalNameToken = "{original_name}";
@@ -51,3 +52,5 @@ void check_combined_output_path(const std::string& output_path) {
                             "the output file name is longer than its folder allows");
   }
 }
+
+}  // namespace generation

@@ -5,6 +5,8 @@
 
 #include "formats/path_names.h"
 
+namespace generation {
+
 files::StagedFile::Options pdf_output_options(bool overwrite_files) {
   return {.replace_existing = overwrite_files, .reserve_name = false};
 }
@@ -25,3 +27,5 @@ std::string publish_pdf(files::StagedFile& pdf) {
         "cannot move " + formats::last_path_component(pdf.final_path()) + " into place");
   }
 }
+
+}  // namespace generation

@@ -6,6 +6,8 @@
 
 #include "formats/progress.h"
 
+namespace generation {
+
 class ProgressReporter {
  public:
   ProgressReporter(const ProgressCallback& callback, long long total)
@@ -19,3 +21,5 @@ class ProgressReporter {
   const ProgressCallback& callback_;
   long long total_;
 };
+
+}  // namespace generation

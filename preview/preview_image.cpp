@@ -30,9 +30,8 @@ constexpr int kJpegQuality = 88;
 raster::RgbaCanvas draw_canvas(const embroidery::Pattern& pattern, const PreviewRequest& request,
                                const PreviewGeometry& geometry, const RenderMode& mode) {
   raster::RgbaCanvas canvas(geometry.canvas_width(), geometry.canvas_height(), kTransparentWhite);
-  const ThreadMap threads = build_thread_map(pattern, request.change_commands);
-  const std::vector<ColorPath> paths =
-      collect_color_paths(pattern, request.change_commands, threads, mode.flags);
+  const ThreadMap threads = build_thread_map(pattern);
+  const std::vector<ColorPath> paths = collect_color_paths(pattern, threads, mode.flags);
   draw_color_paths(canvas, pattern, paths, geometry, mode);
   if (mode.blur) raster::gaussian_blur(canvas, kBlurSigma);
   return canvas;

@@ -8,7 +8,6 @@
 #include <stdexcept>
 #include <thread>
 
-#include "analysis/pdf_generator.h"
 #include "platform/embroidery/format_table.h"
 #include "tests/scratch_directory.h"
 
@@ -132,18 +131,18 @@ TEST(PatternCache, ServesEightThreadsAtOnce) {
   EXPECT_LT(counting.calls, 8 * 200);
 }
 
-TEST(PDFGeneratorCache, ReadsDesignsByExtensionThroughTheCache) {
+TEST(PatternCache, DefaultReaderReadsDesignsByExtension) {
   ScratchDirectory scratch;
   embroidery::Pattern square;
   for (auto [x, y] : {std::pair{0, 0}, {100, 0}, {100, 100}, {0, 100}}) square.add(x, y);
   square.end();
   const std::string path = scratch.file("square.exp");
   embroidery::write_as("EXP", square, path);
-  PDFGenerator generator;
-  const SharedPattern pattern = generator._get_pattern(path);
+  PatternCache cache;
+  const SharedPattern pattern = cache.get(path);
   ASSERT_NE(pattern, nullptr);
-  EXPECT_EQ(generator._get_pattern(path), pattern);
-  EXPECT_THROW(generator._get_pattern(scratch.file("missing.exp")), embroidery::DesignReadError);
+  EXPECT_EQ(cache.get(path), pattern);
+  EXPECT_THROW(cache.get(scratch.file("missing.exp")), embroidery::DesignReadError);
 }
 
 }  // namespace

@@ -13,6 +13,8 @@
 
 namespace {
 
+using analysis::NotesMap;
+
 using FormatList = std::vector<std::optional<std::string>>;
 using Paths = std::vector<std::string>;
 
