@@ -13,8 +13,8 @@
 #include "analysis/number_text.h"
 #include "analysis/pattern_metrics.h"
 #include "analysis/value_formatting.h"
-#include "formats/damaged_design.h"
-#include "formats/path_names.h"
+#include "conversion/damaged_design.h"
+#include "conversion/path_names.h"
 #include "platform/diagnostics.h"
 #include "platform/failure_chain.h"
 
@@ -64,8 +64,8 @@ DesignDetails design_details(const embroidery::Pattern& pattern, const std::stri
       static_cast<double>(stitch_count) / static_cast<double>(settings.machine_speed_spm);
 
   DesignDetails details;
-  details.filename = formats::last_path_component(file_path);
-  details.format = formats::upper_extension_name(file_path);
+  details.filename = conversion::last_path_component(file_path);
+  details.format = conversion::upper_extension_name(file_path);
   details.file_size_kb = round_decimals(
       static_cast<double>(std::filesystem::file_size(file_path)) / kBytesPerKilobyte, 2);
   details.stitch_count = stitch_count;
@@ -97,7 +97,7 @@ DesignDetails design_details(const embroidery::Pattern& pattern, const std::stri
     distinct_hex.insert(details.colors.back().hex);
   }
   details.color_count = static_cast<std::int64_t>(distinct_hex.size());
-  if (pattern.damage) details.damage = formats::damage_description(*pattern.damage);
+  if (pattern.damage) details.damage = conversion::damage_description(*pattern.damage);
   return details;
 }
 
@@ -112,8 +112,9 @@ std::optional<DesignDetails> read_design_details(PatternCache& cache, const std:
     }
     return design_details(*pattern, file_path, settings);
   } catch (...) {
-    const std::string message = describe_failure(std::current_exception()).message;
-    write_diagnostic("Error reading embroidery file " + file_path + " for details: " + message);
+    const std::string message = platform::describe_failure(std::current_exception()).message;
+    platform::write_diagnostic("Error reading embroidery file " + file_path +
+                               " for details: " + message);
     if (failure != nullptr) *failure = message;
     return std::nullopt;
   }

@@ -1,6 +1,6 @@
 #include "analysis/notes_map.h"
 
-#include "formats/path_names.h"
+#include "conversion/path_names.h"
 
 namespace analysis {
 namespace {
@@ -17,7 +17,7 @@ std::optional<std::string> note_under(const NotesMap& notes, const std::string& 
 std::optional<std::string> note_for_design(const NotesMap& notes, const std::string& file_path) {
   if (notes.empty()) return std::nullopt;
   if (auto note = note_under(notes, file_path)) return note;
-  return note_under(notes, formats::last_path_component(file_path));
+  return note_under(notes, conversion::last_path_component(file_path));
 }
 
 }  // namespace analysis

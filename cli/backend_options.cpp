@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+namespace cli {
+
 namespace {
 
 constexpr const char* kDescription =
@@ -96,3 +98,5 @@ analysis::SpecSheetSettings spec_sheet_settings_from(const BackendOptions& optio
       .include_summary_page = options.pdf_include_summary,
   };
 }
+
+}  // namespace cli

@@ -7,6 +7,8 @@
 #include "analysis/spec_sheet_settings.h"
 #include "cli/option_parser.h"
 
+namespace cli {
+
 struct BackendOptions {
   std::string action;
   std::optional<std::string> files;
@@ -40,3 +42,5 @@ BackendOptions backend_options_from(const ParsedOptions& parsed);
 
 // The spec-sheet settings the options ask for, with the figures a sheet cannot show replaced.
 analysis::SpecSheetSettings spec_sheet_settings_from(const BackendOptions& options);
+
+}  // namespace cli

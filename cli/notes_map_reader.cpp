@@ -4,6 +4,8 @@
 
 #include "cli/utf8_text.h"
 
+namespace cli {
+
 analysis::NotesMap build_notes_map(const std::optional<std::string>& pdf_notes) {
   analysis::NotesMap notes;
   if (!pdf_notes || pdf_notes->empty()) return notes;
@@ -12,8 +14,10 @@ analysis::NotesMap build_notes_map(const std::optional<std::string>& pdf_notes) 
   if (!parsed.is_object()) return notes;  // also the "discarded" value of malformed JSON
   for (const auto& [name, value] : parsed.items()) {
     if (!value.is_string()) continue;
-    const std::string_view note = trim_white_space(value.get_ref<const std::string&>());
+    const std::string_view note = text::trim_white_space(value.get_ref<const std::string&>());
     if (!note.empty()) notes.emplace_back(name, std::string(note));
   }
   return notes;
 }
+
+}  // namespace cli

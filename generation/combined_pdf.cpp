@@ -15,7 +15,7 @@ namespace generation {
 namespace {
 
 std::string failure_text(const std::exception_ptr& failure) {
-  return describe_failure(failure).message;
+  return platform::describe_failure(failure).message;
 }
 
 // Lays every design out into its temporary page on the render pool; answers the pages of the
@@ -39,8 +39,8 @@ std::vector<std::string> render_pages(const PageRenderer& render_page,
     if (completion->result) {
       produced.push_back(*completion->result);
     } else {
-      write_diagnostic("Parallel render failed for " + files[completion->index] + ": " +
-                       failure_text(completion->failure));
+      platform::write_diagnostic("Parallel render failed for " + files[completion->index] + ": " +
+                                 failure_text(completion->failure));
     }
     ++finished;
     progress(finished,
@@ -65,8 +65,8 @@ bool build_summary(SpecSheetJob& job, const std::vector<std::string>& files,
     job.build_document(summary_path, std::move(summary));
     return true;
   } catch (...) {
-    write_diagnostic("Failed to build/append summary page: " +
-                     failure_text(std::current_exception()));
+    platform::write_diagnostic("Failed to build/append summary page: " +
+                               failure_text(std::current_exception()));
     return false;
   }
 }
@@ -95,7 +95,7 @@ PageRenderer design_page_renderer(SpecSheetJob& job) {
 
 void generate_combined_pdf(SpecSheetJob& job, const std::vector<std::string>& files,
                            const std::optional<std::string>& output_path,
-                           const ProgressCallback& progress_callback,
+                           const conversion::ProgressCallback& progress_callback,
                            const PageRenderer& render_page) {
   const std::size_t count = files.size();
   const long long n = static_cast<long long>(count);

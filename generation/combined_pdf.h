@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "formats/progress.h"
+#include "conversion/progress.h"
 #include "generation/spec_sheet_job.h"
 
 namespace generation {
@@ -28,7 +28,7 @@ PageRenderer design_page_renderer(SpecSheetJob& job);
 // out.
 void generate_combined_pdf(SpecSheetJob& job, const std::vector<std::string>& files,
                            const std::optional<std::string>& output_path,
-                           const ProgressCallback& progress_callback,
+                           const conversion::ProgressCallback& progress_callback,
                            const PageRenderer& render_page);
 
 }  // namespace generation

@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <system_error>
 
-#include "formats/path_names.h"
+#include "conversion/path_names.h"
 #include "generation/pdf_file_names.h"
 #include "generation/pdf_output.h"
 #include "generation/progress_reporter.h"
@@ -13,7 +13,7 @@ namespace generation {
 namespace {
 
 void report_design_not_written(const std::string& design, const std::string& reason) {
-  write_diagnostic("Cannot write the PDF for " + design + ": " + reason);
+  platform::write_diagnostic("Cannot write the PDF for " + design + ": " + reason);
 }
 
 // Builds and publishes the PDF of one design. A name that only this design makes unusable (empty,
@@ -27,7 +27,7 @@ void generate_design_pdf(SpecSheetJob& job, const std::string& design,
                               "the file-name pattern gives it the unusable name '" + name + "'");
     return;
   }
-  files::StagedFile pdf(formats::join_path(output_directory, name),
+  files::StagedFile pdf(conversion::join_path(output_directory, name),
                         pdf_output_options(job.settings().overwrite_files));
   choose_pdf_name(pdf);
   std::string temporary_path;
@@ -46,12 +46,12 @@ void generate_design_pdf(SpecSheetJob& job, const std::string& design,
 
 void generate_separate_pdfs(SpecSheetJob& job, const std::vector<std::string>& files,
                             const std::optional<std::string>& output_directory,
-                            const ProgressCallback& progress_callback) {
+                            const conversion::ProgressCallback& progress_callback) {
   const ProgressReporter progress(progress_callback, static_cast<long long>(files.size()));
   for (std::size_t index = 0; index < files.size(); ++index) {
     const std::string& design = files[index];
     progress(static_cast<long long>(index),
-             "Generating PDF for " + formats::last_path_component(design) + "...");
+             "Generating PDF for " + conversion::last_path_component(design) + "...");
     if (!output_directory) throw MissingOutputPath();
     check_filename_pattern(job.settings().filename_pattern);
     generate_design_pdf(job, design, *output_directory);

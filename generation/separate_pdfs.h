@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "formats/progress.h"
+#include "conversion/progress.h"
 #include "generation/spec_sheet_job.h"
 
 namespace generation {
@@ -16,6 +16,6 @@ namespace generation {
 // whose own name makes its PDF's name unusable is reported and gets no PDF.
 void generate_separate_pdfs(SpecSheetJob& job, const std::vector<std::string>& files,
                             const std::optional<std::string>& output_directory,
-                            const ProgressCallback& progress_callback);
+                            const conversion::ProgressCallback& progress_callback);
 
 }  // namespace generation

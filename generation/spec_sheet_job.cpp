@@ -16,7 +16,8 @@ SpecSheetJob::SpecSheetJob(analysis::SpecSheetSettings settings, analysis::Notes
 bool generate_pdf(const analysis::SpecSheetSettings& settings,
                   const std::vector<std::string>& files,
                   const std::optional<std::string>& output_path, bool separate_files,
-                  const ProgressCallback& progress_callback, const analysis::NotesMap& notes) {
+                  const conversion::ProgressCallback& progress_callback,
+                  const analysis::NotesMap& notes) {
   try {
     SpecSheetJob job(settings, notes, separate_files);
     if (separate_files) {
@@ -27,8 +28,8 @@ bool generate_pdf(const analysis::SpecSheetSettings& settings,
     return true;
   } catch (...) {
     const std::exception_ptr failure = std::current_exception();
-    write_diagnostic_with_trace("Error during PDF generation: " + describe_failure(failure).message,
-                                failure);
+    platform::write_diagnostic_with_trace(
+        "Error during PDF generation: " + platform::describe_failure(failure).message, failure);
     return false;
   }
 }

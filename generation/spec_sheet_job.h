@@ -10,7 +10,7 @@
 #include "analysis/notes_map.h"
 #include "analysis/pattern_cache.h"
 #include "analysis/spec_sheet_settings.h"
-#include "formats/progress.h"
+#include "conversion/progress.h"
 #include "pages/page_layout.h"
 #include "platform/pdf/flowable.h"
 
@@ -53,6 +53,7 @@ class SpecSheetJob {
 bool generate_pdf(const analysis::SpecSheetSettings& settings,
                   const std::vector<std::string>& files,
                   const std::optional<std::string>& output_path, bool separate_files,
-                  const ProgressCallback& progress_callback, const analysis::NotesMap& notes);
+                  const conversion::ProgressCallback& progress_callback,
+                  const analysis::NotesMap& notes);
 
 }  // namespace generation

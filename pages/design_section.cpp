@@ -2,11 +2,12 @@
 
 #include <memory>
 
-#include "formats/path_names.h"
+#include "conversion/path_names.h"
 #include "pages/color_chart.h"
 #include "pages/information_list.h"
 #include "pages/page_styles.h"
 #include "pages/side_by_side_layout.h"
+#include "platform/embroidery/format_table.h"
 #include "platform/pdf/paragraph.h"
 #include "platform/pdf/paragraph_markup.h"
 #include "platform/text/letter_case.h"
@@ -20,8 +21,12 @@ using analysis::DesignDetails;
 constexpr const char* kSimulatedFootnote =
     "*Preview is simulated; stitch rendering, thread usage, and timing are approximate.";
 
-bool lacks_color_information(const std::string& format) {
-  return format == "DST" || format == "SVG" || format == "GCODE";
+bool lacks_color_information(const embroidery::FormatCodec* codec) {
+  return codec != nullptr && !codec->carries_colors;
+}
+
+bool gets_color_chart(const embroidery::FormatCodec* codec) {
+  return codec == nullptr || codec->sheet_color_chart;
 }
 
 // Line feeds of a note become line breaks once the rest is escaped.
@@ -49,7 +54,7 @@ pdf::FlowableList unreadable_section(const PageLayout& layout, const std::string
                                      const std::string& failure) {
   const pdf::StyleSheet& styles = layout.styles();
   pdf::FlowableList section;
-  section.push_back(heading(formats::last_path_component(file_path), styles));
+  section.push_back(heading(conversion::last_path_component(file_path), styles));
   section.push_back(std::make_unique<pdf::Spacer>(6));
   section.push_back(std::make_unique<pdf::Paragraph>(
       "This design could not be read: " + pdf::escape_markup(failure),
@@ -63,6 +68,7 @@ pdf::FlowableList design_section(const PageLayout& layout, analysis::PatternCach
   const analysis::SpecSheetSettings& settings = layout.settings();
   const pdf::StyleSheet& styles = layout.styles();
   const std::string format = text::to_upper_ascii(details.format);
+  const embroidery::FormatCodec* codec = embroidery::codec_for_name(format);
   const auto body = styles.get(std::string(kBodyStyle));
   pdf::FlowableList section;
   section.push_back(heading(details.filename, styles));
@@ -85,7 +91,7 @@ pdf::FlowableList design_section(const PageLayout& layout, analysis::PatternCach
 
   const pdf::ParagraphStyle footnote = footnote_style(styles);
   section.push_back(std::make_unique<pdf::Paragraph>(
-      lacks_color_information(format)
+      lacks_color_information(codec)
           ? "*No colour details available in " + pdf::escape_markup(format) + "."
           : kSimulatedFootnote,
       footnote));
@@ -102,10 +108,10 @@ pdf::FlowableList design_section(const PageLayout& layout, analysis::PatternCach
   }
 
   std::unique_ptr<pdf::Flowable> colour_section;
-  if (settings.include_color_charts && !details.colors.empty() &&
-      !lacks_color_information(format) && format != "VP3") {
+  if (settings.include_color_charts && !details.colors.empty() && !lacks_color_information(codec) &&
+      gets_color_chart(codec)) {
     colour_section = color_chart(details.colors, layout.usable_width(), *body);
-  } else if (lacks_color_information(format)) {
+  } else if (lacks_color_information(codec)) {
     colour_section = std::make_unique<pdf::Paragraph>(
         "<b>No colour details available in " + pdf::escape_markup(format) + ".</b>", *body);
   } else if (!settings.include_color_charts) {

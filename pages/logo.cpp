@@ -67,7 +67,7 @@ std::optional<pdf::ImageReader> prepared_logo(const std::string& logo_path) {
   try {
     return pdf::ImageReader(prepared_logo_jpeg(read_logo_file(logo_path)));
   } catch (const std::exception& error) {
-    write_diagnostic(std::string("Error preparing logo: ") + error.what());
+    platform::write_diagnostic(std::string("Error preparing logo: ") + error.what());
     return std::nullopt;
   }
 }

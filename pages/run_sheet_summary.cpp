@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "analysis/number_text.h"
-#include "formats/path_names.h"
+#include "conversion/path_names.h"
 #include "pages/page_styles.h"
 #include "platform/pdf/paragraph.h"
 #include "platform/pdf/paragraph_markup.h"
@@ -26,7 +26,7 @@ std::unique_ptr<pdf::Paragraph> left_out_line(const std::vector<std::string>& le
   std::string names;
   for (const std::string& path : left_out) {
     if (!names.empty()) names += ", ";
-    names += pdf::escape_markup(formats::last_path_component(path));
+    names += pdf::escape_markup(conversion::last_path_component(path));
   }
   return std::make_unique<pdf::Paragraph>("Left out, as they could not be read: " + names, body);
 }

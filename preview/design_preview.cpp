@@ -3,8 +3,8 @@
 #include "preview/design_preview.h"
 
 #include "platform/diagnostics.h"
+#include "platform/embroidery/format_table.h"
 #include "platform/failure_chain.h"
-#include "platform/text/letter_case.h"
 #include "preview/preview_format.h"
 #include "preview/preview_image.h"
 
@@ -33,16 +33,17 @@ std::optional<analysis::JpegBytes> design_preview_image(analysis::PatternCache& 
     return render_preview_image(*pattern, {format, width, schematic});
   } catch (...) {
     const std::exception_ptr failure = std::current_exception();
-    write_diagnostic_with_trace(
-        "Error creating preview image for " + file_path + ": " + describe_failure(failure).message,
-        failure);
+    platform::write_diagnostic_with_trace("Error creating preview image for " + file_path + ": " +
+                                              platform::describe_failure(failure).message,
+                                          failure);
     return std::nullopt;
   }
 }
 
 DesignPreview design_preview(analysis::PatternCache& cache, const std::string& file_path,
                              const analysis::DesignDetails& details, double width) {
-  if (text::to_upper_ascii(details.format) == "VP3") return {std::nullopt, kVp3Message};
+  const embroidery::FormatCodec* codec = embroidery::codec_for_name(details.format);
+  if (codec != nullptr && !codec->sheet_preview) return {std::nullopt, kVp3Message};
   return {design_preview_image(cache, file_path, width, wants_schematic(details)), std::nullopt};
 }
 

@@ -64,6 +64,22 @@ TEST(PatternCache, ChangedFileIsReadAgainAndReplacesItsEntry) {
   EXPECT_EQ(cache.size(), 1u);
 }
 
+// Another file moved under the name keeps neither the old inode nor, as a rule, anything else:
+// a time and size that happen to agree do not make it the file that was read.
+TEST(PatternCache, ReplacedFileIsReadAgainEvenWithTheSameTimeAndSize) {
+  ScratchDirectory scratch;
+  const std::string path = scratch.write_file("rose.dst", "abc").string();
+  CountingReader counting;
+  PatternCache cache(counting.reader());
+  const SharedPattern before = cache.get(path);
+  const std::filesystem::path other = scratch.write_file("other.dst", "xyz");
+  std::filesystem::last_write_time(other, std::filesystem::last_write_time(path));
+  std::filesystem::rename(other, path);
+  const SharedPattern after = cache.get(path);
+  EXPECT_EQ(counting.calls, 2);
+  EXPECT_NE(before, after);
+}
+
 TEST(PatternCache, PathsAreKeysAsPassed) {
   ScratchDirectory scratch;
   const std::string path = scratch.write_file("rose.dst", "abc").string();

@@ -11,6 +11,7 @@
 #include "cli/target_format_list.h"
 #include "tests/cli/backend_process.h"
 
+namespace cli {
 namespace {
 
 using analysis::NotesMap;
@@ -138,3 +139,4 @@ TEST(DesignList, ListFileWinsAndUnreadableInputsFailWithAClearText) {
 }
 
 }  // namespace
+}  // namespace cli

@@ -1,8 +1,8 @@
-#include "formats/path_names.h"
+#include "conversion/path_names.h"
 
 #include "platform/text/letter_case.h"
 
-namespace formats {
+namespace conversion {
 
 std::string lower_extension(std::string_view path) {
   return text::to_lower_ascii(split_file_name(path).extension);
@@ -13,4 +13,4 @@ std::string upper_extension_name(std::string_view path) {
   return extension.empty() ? std::string() : text::to_upper_ascii(extension.substr(1));
 }
 
-}  // namespace formats
+}  // namespace conversion

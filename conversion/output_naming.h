@@ -8,7 +8,7 @@
 
 #include "platform/files/sibling_names.h"
 
-namespace formats {
+namespace conversion {
 
 // `pattern` with every "{original_name}" replaced by the stem of the input's last component,
 // then every "{format}" by the target format in lower case. No extension is added.
@@ -50,4 +50,4 @@ class UniqueNameFinder {
   std::map<std::string, long> resume_at_;  // by directory, stem and extension
 };
 
-}  // namespace formats
+}  // namespace conversion

@@ -2,18 +2,16 @@
 // What the readers made of the design file in hand, kept so that detecting a file's format,
 // reading it with fallbacks and converting it into several formats decode it only once.
 
-#include <sys/types.h>
-
-#include <ctime>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
 
-#include "formats/design_library.h"
+#include "conversion/design_library.h"
+#include "platform/files/file_identity.h"
 
-namespace formats {
+namespace conversion {
 
 // One reader's result for one file: the design, or the text of the reader's failure.
 struct ReadOutcome {
@@ -28,8 +26,8 @@ ReadOutcome run_reader(const PatternReader& read, const std::string& path);
 inline constexpr const char* kReadByExtension = "*";
 
 // Holds the outcomes of the readers run on one file at a time. A file counts as the one held
-// while its path (as given), device, inode, size and modification time (to the nanosecond) are
-// those it had when it was first read here; any other path, or the file changed meanwhile,
+// while its path (as given) and identity (files::FileIdentity) are those it had when it was
+// first read here; any other path, or the file changed meanwhile,
 // drops everything held and reads afresh. A file that cannot be identified is never held.
 class DesignCache {
  public:
@@ -38,18 +36,9 @@ class DesignCache {
                                           const std::string& path);
 
  private:
-  struct FileIdentity {
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = 0;
-    std::timespec modified{};
-    bool operator==(const FileIdentity& other) const;
-  };
-  static std::optional<FileIdentity> identify(const std::string& path);
-
   std::string path_;
-  std::optional<FileIdentity> identity_;
+  std::optional<files::FileIdentity> identity_;
   std::map<std::string, std::shared_ptr<const ReadOutcome>, std::less<>> outcomes_;
 };
 
-}  // namespace formats
+}  // namespace conversion

@@ -1,4 +1,4 @@
-#include "formats/output_naming.h"
+#include "conversion/output_naming.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -6,10 +6,10 @@
 #include <regex>
 #include <set>
 
-#include "formats/path_names.h"
-#include "tests/formats/fake_library.h"
+#include "conversion/path_names.h"
+#include "tests/conversion/fake_library.h"
 
-namespace formats {
+namespace conversion {
 namespace {
 
 using testing::ScratchDirectory;
@@ -177,4 +177,4 @@ TEST(UniqueNameFinder, ResumesWhereItStoppedAndFindsWhatASearchFromTheStartFinds
 }
 
 }  // namespace
-}  // namespace formats
+}  // namespace conversion

@@ -1,9 +1,9 @@
-#include "formats/design_library.h"
+#include "conversion/design_library.h"
 
 #include "platform/embroidery/format_table.h"
 #include "platform/embroidery/palettes.h"
 
-namespace formats {
+namespace conversion {
 namespace {
 
 void write_by_named_extension(const embroidery::Pattern& pattern, const std::string& path,
@@ -43,4 +43,4 @@ DesignLibrary embroidery_library() {
   return library;
 }
 
-}  // namespace formats
+}  // namespace conversion

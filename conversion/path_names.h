@@ -8,7 +8,7 @@
 
 #include "platform/files/path_names.h"
 
-namespace formats {
+namespace conversion {
 
 using files::directory_part;
 using files::join_path;
@@ -24,4 +24,4 @@ std::string lower_extension(std::string_view path);
 // shown and compared; empty when the last component has none.
 std::string upper_extension_name(std::string_view path);
 
-}  // namespace formats
+}  // namespace conversion

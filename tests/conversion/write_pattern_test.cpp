@@ -8,10 +8,10 @@
 #include <functional>
 #include <thread>
 
-#include "formats/conversion_engine.h"
-#include "tests/formats/fake_library.h"
+#include "conversion/conversion_engine.h"
+#include "tests/conversion/fake_library.h"
 
-namespace formats {
+namespace conversion {
 namespace {
 
 using embroidery::Pattern;
@@ -449,4 +449,4 @@ TEST(WritePattern, FormatsWithoutAWriterEntryUseTheFinalNamesFormat) {
 }
 
 }  // namespace
-}  // namespace formats
+}  // namespace conversion

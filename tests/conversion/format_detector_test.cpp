@@ -1,10 +1,10 @@
-#include "formats/format_detector.h"
+#include "conversion/format_detector.h"
 
 #include <gtest/gtest.h>
 
-#include "tests/formats/fake_library.h"
+#include "tests/conversion/fake_library.h"
 
-namespace formats {
+namespace conversion {
 namespace {
 
 using testing::fake_library;
@@ -56,8 +56,8 @@ TEST(FormatRegistry, TablesHoldTheKnownFormatsInTheirOrder) {
   EXPECT_TRUE(detector.is_readable("10O"));
 
   EXPECT_EQ(detector.write_formats(),
-            (std::vector<std::string>{"DST", "EXP", "JEF", "PEC", "PES", "PNG", "SVG", "U01", "VP3",
-                                      "XXX", "GCODE"}));
+            (std::vector<std::string>{"DST", "EXP", "GCODE", "JEF", "PEC", "PES", "PNG", "SVG",
+                                      "U01", "VP3", "XXX"}));
   EXPECT_EQ(names(detector.reader_map()),
             (std::vector<std::string>{"DST", "PES", "JEF", "VP3", "EXP", "XXX", "PEC", "U01",
                                       "GCODE", "HUS", "CSD"}));
@@ -263,4 +263,4 @@ TEST(ReadWithFallback, AnEmptyDesignFromTheHintReaderIsReturnedWhenNothingElseRe
 }
 
 }  // namespace
-}  // namespace formats
+}  // namespace conversion

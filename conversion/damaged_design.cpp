@@ -1,8 +1,8 @@
-#include "formats/damaged_design.h"
+#include "conversion/damaged_design.h"
 
 #include "platform/text/digit_groups.h"
 
-namespace formats {
+namespace conversion {
 namespace {
 
 using Kind = embroidery::ReadDamage::Kind;
@@ -35,4 +35,4 @@ std::string damaged_design_message(const embroidery::ReadDamage& damage) {
   return "File written from a damaged design: " + damage_description(damage);
 }
 
-}  // namespace formats
+}  // namespace conversion

@@ -1,53 +1,29 @@
-#include "formats/format_detector.h"
+#include "conversion/format_detector.h"
 
 #include <algorithm>
 #include <array>
 #include <cctype>
 #include <exception>
 
-#include "formats/path_names.h"
+#include "conversion/path_names.h"
+#include "platform/embroidery/format_table.h"
 #include "platform/text/letter_case.h"
 
-namespace formats {
+namespace conversion {
 namespace {
 
 using embroidery::Pattern;
 
-// Every extension the tool recognises, in the order in which a format's first extension is
-// chosen for output names.
-const std::vector<ExtensionEntry>& known_extensions() {
-  static const std::vector<ExtensionEntry> table = {
-      {".10o", "10O"}, {".100", "100"}, {".bro", "BRO"},     {".csd", "CSD"}, {".dat", "DAT"},
-      {".dsb", "DSB"}, {".dsz", "DSZ"}, {".dst", "DST"},     {".emd", "EMD"}, {".exp", "EXP"},
-      {".exy", "EXY"}, {".fxy", "FXY"}, {".gcode", "GCODE"}, {".gt", "GT"},   {".hus", "HUS"},
-      {".huf", "HUS"}, {".inb", "INB"}, {".jef", "JEF"},     {".jpx", "JPX"}, {".ksm", "KSM"},
-      {".max", "MAX"}, {".mit", "MIT"}, {".new", "NEW"},     {".pcd", "PCD"}, {".pcm", "PCM"},
-      {".pcq", "PCQ"}, {".pcs", "PCS"}, {".pec", "PEC"},     {".pes", "PES"}, {".phb", "PHB"},
-      {".phc", "PHC"}, {".png", "PNG"}, {".sew", "SEW"},     {".shv", "SHV"}, {".stc", "STC"},
-      {".stx", "STX"}, {".svg", "SVG"}, {".tap", "TAP"},     {".u01", "U01"}, {".vip", "VIP"},
-      {".vp3", "VP3"}, {".xxx", "XXX"}, {".zhs", "ZHS"},     {".zxy", "ZXY"},
-  };
-  return table;
+// Every extension the tool recognises, in the table's order, which is also the order in which a
+// format's first extension is chosen for output names.
+std::vector<ExtensionEntry> known_extensions() {
+  std::vector<ExtensionEntry> extensions;
+  for (const embroidery::FormatCodec& codec : embroidery::format_codecs()) {
+    for (const std::string_view extension : codec.extensions)
+      extensions.push_back({std::string(extension), std::string(codec.name)});
+  }
+  return extensions;
 }
-
-// Picture formats: written for viewing, never read back as designs.
-constexpr std::array<const char*, 2> kWriteOnlyFormats = {"PNG", "SVG"};
-
-const std::vector<std::string> kWriteFormats = {"DST", "EXP", "JEF", "PEC", "PES",  "PNG",
-                                                "SVG", "U01", "VP3", "XXX", "GCODE"};
-
-// The order in which readers are probed for a file whose extension does not tell: formats whose
-// headers are easy to recognise or whose files are common come first.
-const std::vector<std::string> kProbingOrder = {"DST", "PES", "JEF",   "VP3", "EXP", "XXX",
-                                                "PEC", "U01", "GCODE", "HUS", "CSD"};
-
-// Formats without a signature: their readers take almost any bytes for stitches (a damaged PES
-// file reads as a few thousand EXP or XXX stitches), so reading a file as one of them says
-// nothing about it. Only the extension names them; probing passes them by.
-const std::vector<std::string> kExtensionOnlyFormats = {"EXP", "XXX"};
-
-const std::vector<std::string> kWriterOrder = {"DST", "PES", "JEF",   "VP3", "EXP", "XXX",
-                                               "PEC", "U01", "GCODE", "SVG", "PNG"};
 
 bool contains(const std::vector<std::string>& list, const std::string& value) {
   return std::find(list.begin(), list.end(), value) != list.end();
@@ -64,7 +40,8 @@ std::shared_ptr<const ReadOutcome> read_through(DesignCache* cache, const std::s
 }  // namespace
 
 bool is_probe(const ReaderEntry& entry) {
-  return entry.read.has_value() && !contains(kExtensionOnlyFormats, entry.format);
+  const embroidery::FormatCodec* codec = embroidery::codec_for_name(entry.format);
+  return entry.read.has_value() && codec != nullptr && codec->has_signature;
 }
 
 bool is_usable(const std::optional<Pattern>& pattern) {
@@ -74,16 +51,14 @@ bool is_usable(const std::optional<Pattern>& pattern) {
 FormatDetector::FormatDetector() : FormatDetector(embroidery_library()) {}
 
 FormatDetector::FormatDetector(DesignLibrary library)
-    : library_(std::move(library)),
-      extension_map_(known_extensions()),
-      write_formats_(kWriteFormats) {
-  for (const ExtensionEntry& entry : extension_map_) {
-    const bool write_only = std::find(kWriteOnlyFormats.begin(), kWriteOnlyFormats.end(),
-                                      entry.format) != kWriteOnlyFormats.end();
-    if (!write_only && !contains(read_formats_, entry.format))
-      read_formats_.push_back(entry.format);
+    : library_(std::move(library)), extension_map_(known_extensions()) {
+  for (const embroidery::FormatCodec& codec : embroidery::format_codecs()) {
+    if (codec.read != nullptr) read_formats_.emplace_back(codec.name);
+    if (codec.write != nullptr) write_formats_.emplace_back(codec.name);
   }
-  for (const std::string& format : kProbingOrder) {
+  for (const embroidery::FormatCodec* codec : embroidery::common_codecs()) {
+    if (codec->read == nullptr) continue;
+    const std::string format(codec->name);
     const auto found = library_.read_as.find(format);
     if (found == library_.read_as.end() || !found->second) {
       reader_map_.push_back({format, std::nullopt});
@@ -91,7 +66,9 @@ FormatDetector::FormatDetector(DesignLibrary library)
       reader_map_.push_back({format, found->second});
     }
   }
-  for (const std::string& format : kWriterOrder) {
+  for (const embroidery::FormatCodec* codec : embroidery::common_codecs()) {
+    if (codec->write == nullptr) continue;
+    const std::string format(codec->name);
     const auto found = library_.write_as.find(format);
     if (found == library_.write_as.end() || !found->second) {
       throw RegistryError("The embroidery library has no writer for " + format + " files");
@@ -188,4 +165,4 @@ FormatDetector::FallbackRead FormatDetector::read_design(
   return {std::move(design), std::move(last_failure)};
 }
 
-}  // namespace formats
+}  // namespace conversion

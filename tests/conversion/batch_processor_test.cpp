@@ -1,6 +1,5 @@
-#include "formats/batch_processor.h"
+#include "conversion/batch_processor.h"
 
-#include <fcntl.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -12,19 +11,19 @@
 #include <random>
 #include <thread>
 
-#include "formats/path_names.h"
-#include "tests/formats/fake_library.h"
+#include "conversion/path_names.h"
+#include "tests/conversion/fake_library.h"
 
 namespace {
 
+using conversion::testing::fake_design_text;
+using conversion::testing::fake_library;
+using conversion::testing::read_text_file;
+using conversion::testing::ScratchDirectory;
+using conversion::testing::square_pattern;
+using conversion::testing::write_fake_design;
+using conversion::testing::write_text_file;
 using embroidery::Pattern;
-using formats::testing::fake_design_text;
-using formats::testing::fake_library;
-using formats::testing::read_text_file;
-using formats::testing::ScratchDirectory;
-using formats::testing::square_pattern;
-using formats::testing::write_fake_design;
-using formats::testing::write_text_file;
 
 struct ProgressReport {
   long long current;
@@ -34,7 +33,7 @@ struct ProgressReport {
 };
 
 struct RecordedBatch {
-  BatchResults results;
+  conversion::BatchResults results;
   std::vector<ProgressReport> progress;
 };
 
@@ -42,9 +41,9 @@ RecordedBatch run_batch(const std::vector<std::string>& files, const std::string
                         const std::vector<std::optional<std::string>>& formats,
                         bool overwrite = false,
                         const std::string& pattern = "{original_name}_{format}",
-                        const formats::DesignLibrary& library = fake_library()) {
+                        const conversion::DesignLibrary& library = fake_library()) {
   RecordedBatch batch;
-  BatchProcessor processor(library);
+  conversion::BatchProcessor processor(library);
   batch.results = processor.process_batch(
       files, output_directory, formats,
       [&](long long current, long long total, const std::string& message) {
@@ -54,9 +53,9 @@ RecordedBatch run_batch(const std::vector<std::string>& files, const std::string
   return batch;
 }
 
-std::vector<std::string> messages(const std::vector<FileOutcome>& outcomes) {
+std::vector<std::string> messages(const std::vector<conversion::FileOutcome>& outcomes) {
   std::vector<std::string> result;
-  for (const FileOutcome& outcome : outcomes) result.push_back(outcome.message);
+  for (const conversion::FileOutcome& outcome : outcomes) result.push_back(outcome.message);
   return result;
 }
 
@@ -67,7 +66,7 @@ TEST(ProcessBatch, WithoutUsableFormatsNothingHappens) {
   for (const auto& formats :
        std::vector<std::vector<std::optional<std::string>>>{{}, {""}, {std::nullopt, "", "  "}}) {
     std::vector<ProgressReport> progress;
-    BatchProcessor processor(fake_library());
+    conversion::BatchProcessor processor(fake_library());
     try {
       processor.process_batch({input}, scratch.path().string(), formats,
                               [&](long long c, long long t, const std::string& m) {
@@ -102,13 +101,13 @@ TEST(ProcessBatch, SkipsTheSourceFormatAndConvertsTheRestInOrder) {
                                          {1, 2, "Converting rose.dst -> PES"},
                                          {2, 2, "Batch processing complete."}}));
   ASSERT_EQ(batch.results.skipped.size(), 1u);
-  const FileOutcome& skipped = batch.results.skipped[0];
+  const conversion::FileOutcome& skipped = batch.results.skipped[0];
   EXPECT_EQ(skipped.input_path, input);
   EXPECT_EQ(skipped.output_path, input);
   EXPECT_EQ(skipped.status, "skipped");
   EXPECT_EQ(skipped.message, "[DST] Source and target formats are the same");
   ASSERT_EQ(batch.results.successful.size(), 1u);
-  const FileOutcome& converted = batch.results.successful[0];
+  const conversion::FileOutcome& converted = batch.results.successful[0];
   EXPECT_EQ(converted.output_path, out + "/rose_pes.pes");
   EXPECT_EQ(converted.status, "success");
   EXPECT_EQ(converted.message, "[PES] File written successfully to rose_pes.pes");
@@ -158,9 +157,9 @@ TEST(ProcessBatch, UnreadableInputsGiveOneErrorPerFormatAndTheBatchGoesOn) {
   ASSERT_EQ(batch.results.failed.size(), 2 * bad_inputs.size());
   for (std::size_t i = 0; i < bad_inputs.size(); ++i) {
     SCOPED_TRACE(bad_inputs[i].name);
-    const std::string stem = formats::split_file_name(bad_inputs[i].name).stem;
-    const FileOutcome& vp3 = batch.results.failed[2 * i];
-    const FileOutcome& exp = batch.results.failed[2 * i + 1];
+    const std::string stem = conversion::split_file_name(bad_inputs[i].name).stem;
+    const conversion::FileOutcome& vp3 = batch.results.failed[2 * i];
+    const conversion::FileOutcome& exp = batch.results.failed[2 * i + 1];
     EXPECT_EQ(vp3.message,
               std::string("[VP3] Failed to read embroidery data from ") + bad_inputs[i].name);
     EXPECT_EQ(exp.message,
@@ -219,9 +218,9 @@ TEST(ProcessBatch, ADesignIsDecodedOnceUntilItsFileChanges) {
       ASSERT_EQ(std::filesystem::file_size(input), static_cast<std::uintmax_t>(before.st_size));
     };
     auto reads = std::make_shared<std::vector<std::string>>();
-    BatchProcessor processor(fake_library(reads));
+    conversion::BatchProcessor processor(fake_library(reads));
     bool rewritten = false;
-    const BatchResults results =
+    const conversion::BatchResults results =
         processor.process_batch({input, input}, scratch.file("out"), {"PES", "JEF"},
                                 [&](long long, long long, const std::string&) {
                                   if (!c.changed_after_first_use || rewritten) return;
@@ -255,8 +254,8 @@ TEST(ProcessBatch, ADamagedDesignIsWrittenAndReportedAsAWarning) {
   ScratchDirectory scratch;
   const std::string input = scratch.file("rose.dst");
   write_fake_design(input, "DST");
-  formats::DesignLibrary library =
-      formats::testing::damaged_fake_library({embroidery::ReadDamage::Kind::kRecordsMissing, 1204});
+  conversion::DesignLibrary library = conversion::testing::damaged_fake_library(
+      {embroidery::ReadDamage::Kind::kRecordsMissing, 1204});
   library.write_as["EXP"] = [](const Pattern&, const std::string&) {
     throw embroidery::DesignWriteError("disk full");
   };
@@ -267,7 +266,7 @@ TEST(ProcessBatch, ADamagedDesignIsWrittenAndReportedAsAWarning) {
       "record";
   EXPECT_EQ(messages(batch.results.warnings),
             (std::vector<std::string>{"[PES] " + lost, "[JEF] " + lost}));
-  for (const FileOutcome& warning : batch.results.warnings) {
+  for (const conversion::FileOutcome& warning : batch.results.warnings) {
     EXPECT_EQ(warning.status, "warning");
     EXPECT_EQ(read_text_file(warning.output_path),
               fake_design_text(warning.message.substr(1, 3), square_pattern()));
@@ -323,9 +322,9 @@ TEST(ProcessBatch, TheOutputPathIsTheFileWrittenWhenTheNameIsTakenMeanwhile) {
   write_fake_design(input, "PES");
   const std::string out = scratch.file("out");
   std::filesystem::create_directory(out);
-  BatchProcessor processor(fake_library());
+  conversion::BatchProcessor processor(fake_library());
   // Another writer takes the chosen name after the batch chose it and before it writes.
-  const BatchResults results = processor.process_batch(
+  const conversion::BatchResults results = processor.process_batch(
       {input}, out, {"DST"}, [&](long long, long long, const std::string& message) {
         if (message.starts_with("Converting")) write_text_file(out + "/rose_dst.dst", "theirs");
       });
@@ -441,11 +440,11 @@ TEST(ProcessBatch, FormatsWithoutAWriterEntry) {
 
 // Stitch count of a fake design file, or -1 when it does not read completely.
 long stitches_in(const std::string& path) {
-  const std::string format = formats::lower_extension(path) == ".pes"   ? "PES"
-                             : formats::lower_extension(path) == ".exp" ? "EXP"
-                                                                        : "XXX";
+  const std::string format = conversion::lower_extension(path) == ".pes"   ? "PES"
+                             : conversion::lower_extension(path) == ".exp" ? "EXP"
+                                                                           : "XXX";
   try {
-    return static_cast<long>(formats::testing::read_fake(format, path).stitches.size());
+    return static_cast<long>(conversion::testing::read_fake(format, path).stitches.size());
   } catch (...) {
     return -1;
   }
@@ -453,9 +452,9 @@ long stitches_in(const std::string& path) {
 
 // The fake library with writers that take their time, writing a design in small flushed pieces,
 // so that a kill often lands while a file is half-written.
-formats::DesignLibrary slow_writing_library() {
+conversion::DesignLibrary slow_writing_library() {
   constexpr std::size_t kPieceBytes = 1024;
-  formats::DesignLibrary library = fake_library();
+  conversion::DesignLibrary library = fake_library();
   for (auto& [format, writer] : library.write_as) {
     writer = [format = format](const Pattern& pattern, const std::string& path) {
       const std::string text = fake_design_text(format, pattern);
@@ -476,7 +475,7 @@ using StitchCounter = std::function<long(const std::string& path)>;
 // Kills batches at random moments, checks that every final name holds a complete design or an
 // empty placeholder, then runs the batch once more with overwriting on and expects every output
 // in place and complete.
-void kill_batches_then_rerun(const formats::DesignLibrary& library,
+void kill_batches_then_rerun(const conversion::DesignLibrary& library,
                              const std::vector<std::string>& inputs,
                              const std::vector<std::optional<std::string>>& formats,
                              const std::string& out, const StitchCounter& stitches_in,
@@ -488,7 +487,7 @@ void kill_batches_then_rerun(const formats::DesignLibrary& library,
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-      BatchProcessor(library).process_batch(inputs, out, formats, nullptr, overwrite);
+      conversion::BatchProcessor(library).process_batch(inputs, out, formats, nullptr, overwrite);
       ::_exit(0);
     }
     std::this_thread::sleep_for(std::chrono::microseconds(random() % longest_wait.count()));
@@ -506,10 +505,10 @@ void kill_batches_then_rerun(const formats::DesignLibrary& library,
     }
   }
 
-  const BatchResults rerun =
-      BatchProcessor(library).process_batch(inputs, out, formats, nullptr, true);
+  const conversion::BatchResults rerun =
+      conversion::BatchProcessor(library).process_batch(inputs, out, formats, nullptr, true);
   EXPECT_EQ(rerun.successful.size(), inputs.size() * formats.size());
-  for (const FileOutcome& outcome : rerun.successful) {
+  for (const conversion::FileOutcome& outcome : rerun.successful) {
     EXPECT_EQ(stitches_in(outcome.output_path), expected_stitches) << outcome.output_path;
   }
 }
@@ -567,7 +566,7 @@ TEST(ProcessBatch, KilledAtRandomMomentsWithTheRealCodecs) {
       return -1;
     }
   };
-  kill_batches_then_rerun(formats::embroidery_library(), inputs, formats, scratch.file("out"),
+  kill_batches_then_rerun(conversion::embroidery_library(), inputs, formats, scratch.file("out"),
                           real_stitches_in, expected, std::chrono::milliseconds(60));
 }
 

@@ -10,7 +10,7 @@
 
 #include "platform/embroidery/pattern.h"
 
-namespace formats {
+namespace conversion {
 
 using PatternReader = std::function<embroidery::Pattern(const std::string& path)>;
 using PatternWriter =
@@ -32,4 +32,4 @@ struct DesignLibrary {
 // The library of platform/embroidery: every format it can read or write.
 DesignLibrary embroidery_library();
 
-}  // namespace formats
+}  // namespace conversion

@@ -8,12 +8,12 @@
 #include <filesystem>
 #include <system_error>
 
-#include "formats/conversion_engine.h"
-#include "formats/path_names.h"
+#include "conversion/conversion_engine.h"
+#include "conversion/path_names.h"
 #include "platform/embroidery/format_table.h"
 #include "platform/files/staged_file.h"
 
-namespace formats {
+namespace conversion {
 namespace {
 
 using embroidery::Pattern;
@@ -114,4 +114,4 @@ WriteOutcome ConversionEngine::_write_pattern(const Pattern* pattern,
   }
 }
 
-}  // namespace formats
+}  // namespace conversion

@@ -9,10 +9,10 @@
 #include <utility>
 #include <vector>
 
-#include "formats/design_cache.h"
-#include "formats/design_library.h"
+#include "conversion/design_cache.h"
+#include "conversion/design_library.h"
 
-namespace formats {
+namespace conversion {
 
 // The library lacks a writer the registry requires.
 class RegistryError : public std::runtime_error {
@@ -95,4 +95,4 @@ class FormatDetector {
   std::vector<WriterEntry> writer_map_;
 };
 
-}  // namespace formats
+}  // namespace conversion

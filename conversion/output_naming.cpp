@@ -1,12 +1,12 @@
-#include "formats/output_naming.h"
+#include "conversion/output_naming.h"
 
 #include <utility>
 
-#include "formats/path_names.h"
+#include "conversion/path_names.h"
 #include "platform/text/letter_case.h"
 #include "platform/text/replace_all.h"
 
-namespace formats {
+namespace conversion {
 namespace {
 
 constexpr std::string_view kOriginalNameToken = "{original_name}";
@@ -49,4 +49,4 @@ std::string UniqueNameFinder::find(const std::string& base_path, const std::stri
   }
 }
 
-}  // namespace formats
+}  // namespace conversion

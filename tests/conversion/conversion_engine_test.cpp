@@ -1,12 +1,12 @@
-#include "formats/conversion_engine.h"
+#include "conversion/conversion_engine.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "tests/formats/fake_library.h"
+#include "tests/conversion/fake_library.h"
 
-namespace formats {
+namespace conversion {
 namespace {
 
 using embroidery::Pattern;
@@ -264,4 +264,4 @@ TEST(ConvertFile, OverwritesByDefaultAndNumbersOtherwise) {
 }
 
 }  // namespace
-}  // namespace formats
+}  // namespace conversion

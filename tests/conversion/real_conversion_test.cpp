@@ -10,16 +10,16 @@
 #include <nlohmann/json.hpp>
 #include <random>
 
-#include "formats/batch_processor.h"
-#include "formats/conversion_engine.h"
-#include "formats/format_detector.h"
+#include "conversion/batch_processor.h"
+#include "conversion/conversion_engine.h"
+#include "conversion/format_detector.h"
 #include "platform/embroidery/format_table.h"
-#include "tests/formats/fake_library.h"
+#include "tests/conversion/fake_library.h"
 
 namespace {
 
+using conversion::testing::ScratchDirectory;
 using embroidery::Pattern;
-using formats::testing::ScratchDirectory;
 
 const std::vector<std::string> kTargetFormats = {"DST", "EXP", "JEF", "PEC", "PES",  "PNG",
                                                  "SVG", "U01", "VP3", "XXX", "GCODE"};
@@ -39,7 +39,7 @@ bool reader_built(const std::string& format) {
 
 bool writer_built(const std::string& format) {
   try {
-    (void)embroidery::write_bytes_as(format, formats::testing::square_pattern());
+    (void)embroidery::write_bytes_as(format, conversion::testing::square_pattern());
   } catch (const embroidery::UnsupportedFormatError&) {
     return false;
   } catch (const std::exception&) {
@@ -125,14 +125,14 @@ void check_output(const std::string& input, const std::string& output) {
 }
 
 void check_outcomes(const std::vector<std::string>& inputs, const std::vector<std::string>& targets,
-                    const BatchResults& results) {
+                    const conversion::BatchResults& results) {
   EXPECT_EQ(results.successful.size() + results.failed.size() + results.skipped.size(),
             inputs.size() * targets.size());
   EXPECT_TRUE(results.warnings.empty());
-  for (const FileOutcome& failure : results.failed) {
+  for (const conversion::FileOutcome& failure : results.failed) {
     ADD_FAILURE() << failure.input_path << ": " << failure.message;
   }
-  for (const FileOutcome& success : results.successful)
+  for (const conversion::FileOutcome& success : results.successful)
     check_output(success.input_path, success.output_path);
 }
 
@@ -142,7 +142,8 @@ TEST(RealSamples, EveryDesignConvertsIntoEveryWritableFormat) {
   if (inputs.empty() || targets.empty()) GTEST_SKIP() << "the readers or writers are not built yet";
   ScratchDirectory scratch;
   std::vector<std::optional<std::string>> formats(targets.begin(), targets.end());
-  const BatchResults results = BatchProcessor().process_batch(inputs, scratch.file("out"), formats);
+  const conversion::BatchResults results =
+      conversion::BatchProcessor().process_batch(inputs, scratch.file("out"), formats);
   check_outcomes(inputs, targets, results);
 }
 
@@ -152,13 +153,13 @@ TEST(RealSamples, ConvertFileTakesTheTargetFromTheOutputName) {
     GTEST_SKIP() << "the JEF or PES codec is not built yet";
   }
   ScratchDirectory scratch;
-  formats::ConversionEngine engine;
+  conversion::ConversionEngine engine;
   const std::string output = scratch.file("new folder/Hopea.PES");
   EXPECT_EQ(engine.convert_file(input, output),
-            (formats::ConversionOutcome{"success", "Conversion successful."}));
+            (conversion::ConversionOutcome{"success", "Conversion successful."}));
   check_output(input, output);
   EXPECT_EQ(engine.convert_file(input, scratch.file("again.jef")),
-            (formats::ConversionOutcome{"skipped", "Source and target formats are the same"}));
+            (conversion::ConversionOutcome{"skipped", "Source and target formats are the same"}));
 }
 
 TEST(RealSamples, DesignsWithoutANeedlePenetrationConvertToNothing) {
@@ -177,11 +178,11 @@ TEST(RealSamples, DesignsWithoutANeedlePenetrationConvertToNothing) {
 
   const std::vector<std::string> targets = built_targets();
   const std::vector<std::optional<std::string>> formats(targets.begin(), targets.end());
-  const BatchResults results = BatchProcessor().process_batch(
+  const conversion::BatchResults results = conversion::BatchProcessor().process_batch(
       {scratch.file("end-only.dst"), scratch.file("noise.gcode")}, scratch.file("out"), formats);
 
   EXPECT_TRUE(results.successful.empty());
-  for (const FileOutcome& outcome : results.failed) {
+  for (const conversion::FileOutcome& outcome : results.failed) {
     SCOPED_TRACE(outcome.message);
     const std::string format = outcome.message.substr(1, outcome.message.find(']') - 1);
     // The noise is no G-code; a probing reader may still take it, but never for a needle
@@ -217,13 +218,13 @@ TEST(RealSamples, ADamagedPesFileIsUnreadableForEveryTarget) {
     file.write(reinterpret_cast<const char*>(bytes.data()),
                static_cast<std::streamsize>(bytes.size()));
   }
-  EXPECT_EQ(formats::FormatDetector().detect_format(input), std::nullopt);
-  const BatchResults results =
-      BatchProcessor().process_batch({input}, scratch.file("out"), {"DST", "EXP", "XXX", "PES"});
+  EXPECT_EQ(conversion::FormatDetector().detect_format(input), std::nullopt);
+  const conversion::BatchResults results = conversion::BatchProcessor().process_batch(
+      {input}, scratch.file("out"), {"DST", "EXP", "XXX", "PES"});
   EXPECT_TRUE(results.skipped.empty());
   EXPECT_TRUE(results.successful.empty());
   ASSERT_EQ(results.failed.size(), 4u);
-  for (const FileOutcome& failure : results.failed) {
+  for (const conversion::FileOutcome& failure : results.failed) {
     EXPECT_EQ(failure.message.substr(failure.message.find(']') + 2),
               "Failed to read embroidery data from damaged.pes");
   }
@@ -255,8 +256,8 @@ ProcessOutput run_backend(const std::string& arguments) {
   return output;
 }
 
-std::vector<FileOutcome> outcomes_from(const nlohmann::json& list) {
-  std::vector<FileOutcome> outcomes;
+std::vector<conversion::FileOutcome> outcomes_from(const nlohmann::json& list) {
+  std::vector<conversion::FileOutcome> outcomes;
   for (const auto& entry : list) outcomes.push_back({entry[0], entry[1], entry[2], entry[3]});
   return outcomes;
 }
@@ -284,7 +285,7 @@ TEST(RealSamples, TheBackendConvertsEveryDesignEndToEnd) {
   const nlohmann::json result = nlohmann::json::parse(run.lines.back());
   ASSERT_TRUE(result.at("success").get<bool>()) << run.lines.back();
   const nlohmann::json& record = result.at("results");
-  BatchResults results;
+  conversion::BatchResults results;
   results.successful = outcomes_from(record.at("successful"));
   results.failed = outcomes_from(record.at("failed"));
   results.skipped = outcomes_from(record.at("skipped"));

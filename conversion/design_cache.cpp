@@ -1,10 +1,10 @@
-#include "formats/design_cache.h"
+#include "conversion/design_cache.h"
 
 #include <sys/stat.h>
 
 #include <exception>
 
-namespace formats {
+namespace conversion {
 
 ReadOutcome run_reader(const PatternReader& read, const std::string& path) {
   ReadOutcome outcome;
@@ -18,23 +18,10 @@ ReadOutcome run_reader(const PatternReader& read, const std::string& path) {
   return outcome;
 }
 
-bool DesignCache::FileIdentity::operator==(const FileIdentity& other) const {
-  return device == other.device && inode == other.inode && size == other.size &&
-         modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec;
-}
-
-std::optional<DesignCache::FileIdentity> DesignCache::identify(const std::string& path) {
-  // A path holding a NUL would be looked up only up to it, which names another file.
-  if (path.find('\0') != std::string::npos) return std::nullopt;
-  struct stat info {};
-  if (::stat(path.c_str(), &info) != 0) return std::nullopt;
-  return FileIdentity{info.st_dev, info.st_ino, info.st_size, info.st_mtim};
-}
-
 std::shared_ptr<const ReadOutcome> DesignCache::read(const std::string& reader_key,
                                                      const PatternReader& read,
                                                      const std::string& path) {
-  const std::optional<FileIdentity> identity = identify(path);
+  const std::optional<files::FileIdentity> identity = files::file_identity(path);
   if (!identity || path != path_ || identity != identity_) {
     // Only one design is held: whatever the last file gave is let go before this one is read.
     outcomes_.clear();
@@ -54,4 +41,4 @@ std::shared_ptr<const ReadOutcome> DesignCache::read(const std::string& reader_k
   return outcome;
 }
 
-}  // namespace formats
+}  // namespace conversion

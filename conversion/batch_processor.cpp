@@ -1,4 +1,4 @@
-#include "formats/batch_processor.h"
+#include "conversion/batch_processor.h"
 
 #include <algorithm>
 #include <cctype>
@@ -6,28 +6,21 @@
 #include <functional>
 #include <memory>
 
-#include "formats/damaged_design.h"
-#include "formats/output_naming.h"
-#include "formats/path_names.h"
+#include "conversion/damaged_design.h"
+#include "conversion/output_naming.h"
+#include "conversion/path_names.h"
 #include "platform/text/letter_case.h"
+#include "platform/text/utf8.h"
 
+namespace conversion {
 namespace {
 
+using conversion::ConversionResult;
 using embroidery::Pattern;
-using formats::ConversionResult;
 
 constexpr const char* kNoTargetFormats = "No target formats provided.";
 constexpr const char* kPathHoldsNul =
     "Invalid design path: a path that contains a NUL character cannot name a file";
-
-std::string trimmed_upper(const std::string& text) {
-  const auto first =
-      std::find_if_not(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c); });
-  const auto last = std::find_if_not(text.rbegin(), text.rend(), [](unsigned char c) {
-                      return std::isspace(c);
-                    }).base();
-  return first < last ? text::to_upper_ascii(std::string(first, last)) : std::string();
-}
 
 // Blanks around a format name are taken as typing noise: " pes" asks for PES, not for a format
 // no writer knows (which would otherwise be written as DST under a ".dst" name).
@@ -35,7 +28,7 @@ std::vector<std::string> normalise_formats(const std::vector<std::optional<std::
   std::vector<std::string> formats;
   for (const std::optional<std::string>& format : raw) {
     if (!format) continue;
-    std::string normalised = trimmed_upper(*format);
+    std::string normalised = text::to_upper_ascii(text::trim_white_space(*format));
     if (!normalised.empty()) formats.push_back(std::move(normalised));
   }
   return formats;
@@ -45,19 +38,19 @@ std::vector<std::string> normalise_formats(const std::vector<std::optional<std::
 // convert, by the format detection named, so that a file is read as the format it was detected
 // (and skipped) as. Detection has usually run these readers already: `reads` hands back what
 // they made of the file unless it changed since.
-std::shared_ptr<const formats::ReadOutcome> read_once(
-    const formats::FormatDetector& detector, formats::DesignCache& reads, const std::string& path,
-    const std::optional<std::string>& source_format) {
-  auto outcome = reads.read(formats::kReadByExtension, detector.library().read_any, path);
-  if (formats::is_usable(outcome->pattern) || !source_format) return outcome;
-  const formats::PatternReader* detected = detector.reader_for(*source_format);
+std::shared_ptr<const conversion::ReadOutcome> read_once(
+    const conversion::FormatDetector& detector, conversion::DesignCache& reads,
+    const std::string& path, const std::optional<std::string>& source_format) {
+  auto outcome = reads.read(conversion::kReadByExtension, detector.library().read_any, path);
+  if (conversion::is_usable(outcome->pattern) || !source_format) return outcome;
+  const conversion::PatternReader* detected = detector.reader_for(*source_format);
   if (detected == nullptr) return outcome;
   auto by_detection = reads.read(*source_format, *detected, path);
   return by_detection->pattern ? by_detection : outcome;
 }
 
-std::optional<std::string> detect_quietly(const formats::FormatDetector& detector,
-                                          formats::DesignCache& reads, const std::string& path) {
+std::optional<std::string> detect_quietly(const conversion::FormatDetector& detector,
+                                          conversion::DesignCache& reads, const std::string& path) {
   try {
     return detector.detect_format(path, &reads);
   } catch (...) {
@@ -80,15 +73,17 @@ struct OutputName {
 // The name a task writes to: the naming pattern's stem and the format's extension in the output
 // directory, or, when that is taken and overwriting is off, the first free name after the
 // input's own stem.
-OutputName choose_output_name(const formats::FormatDetector& detector,
-                              formats::UniqueNameFinder& free_names, const std::string& input_path,
-                              const std::string& directory, const std::string& format,
-                              const std::string& naming_pattern, bool overwrite_existing) {
-  const std::string stem = formats::apply_file_naming_pattern(input_path, format, naming_pattern);
+OutputName choose_output_name(const conversion::FormatDetector& detector,
+                              conversion::UniqueNameFinder& free_names,
+                              const std::string& input_path, const std::string& directory,
+                              const std::string& format, const std::string& naming_pattern,
+                              bool overwrite_existing) {
+  const std::string stem =
+      conversion::apply_file_naming_pattern(input_path, format, naming_pattern);
   const std::string extension = detector.get_extension_for_format(format);
-  OutputName output{stem + extension, formats::join_path(directory, stem + extension)};
+  OutputName output{stem + extension, conversion::join_path(directory, stem + extension)};
   output.inside_directory = names_a_plain_file(output.name);
-  if (output.inside_directory && !overwrite_existing && formats::name_taken(output.path)) {
+  if (output.inside_directory && !overwrite_existing && conversion::name_taken(output.path)) {
     output.path = free_names.find(output.path, input_path, extension);
   }
   return output;
@@ -116,7 +111,7 @@ std::string annotated(const std::string& format, const std::string& message) {
 void refuse_every_format(BatchResults& results, const std::string& input_path,
                          const std::vector<std::string>& formats,
                          const std::function<void(const std::string&)>& report_task) {
-  const std::string input_name = formats::last_path_component(input_path);
+  const std::string input_name = conversion::last_path_component(input_path);
   for (const std::string& format : formats) {
     report_task("Converting " + input_name + " -> " + format);
     record(results,
@@ -128,13 +123,13 @@ void refuse_every_format(BatchResults& results, const std::string& input_path,
 
 BatchProcessor::BatchProcessor() = default;
 
-BatchProcessor::BatchProcessor(const formats::DesignLibrary& library)
+BatchProcessor::BatchProcessor(const conversion::DesignLibrary& library)
     : conversion_engine(library), format_detector(library) {}
 
 BatchResults BatchProcessor::process_batch(
     const std::vector<std::string>& file_list, const std::string& output_directory,
     const std::vector<std::optional<std::string>>& target_formats,
-    const ProgressCallback& progress_callback, bool overwrite_existing,
+    const conversion::ProgressCallback& progress_callback, bool overwrite_existing,
     const std::string& file_naming_pattern) {
   BatchResults results;
   const std::vector<std::string> formats = normalise_formats(target_formats);
@@ -147,9 +142,9 @@ BatchResults BatchProcessor::process_batch(
   };
   // Many designs of one name (a folder each holding design.pes) land on the same numbered names;
   // the search for the next free one resumes where the last one stopped.
-  formats::UniqueNameFinder free_names;
+  conversion::UniqueNameFinder free_names;
   // What the readers made of the design in hand; holds one design at a time.
-  formats::DesignCache reads;
+  conversion::DesignCache reads;
 
   for (const std::string& input_path : file_list) {
     if (input_path.find('\0') != std::string::npos) {
@@ -157,12 +152,12 @@ BatchResults BatchProcessor::process_batch(
                           [&](const std::string& message) { report(current++, message); });
       continue;
     }
-    const std::string input_name = formats::last_path_component(input_path);
+    const std::string input_name = conversion::last_path_component(input_path);
     const std::string directory =
-        output_directory.empty() ? formats::directory_part(input_path) : output_directory;
+        output_directory.empty() ? conversion::directory_part(input_path) : output_directory;
     const std::optional<std::string> source_format =
         detect_quietly(format_detector, reads, input_path);
-    const std::shared_ptr<const formats::ReadOutcome> read =
+    const std::shared_ptr<const conversion::ReadOutcome> read =
         read_once(format_detector, reads, input_path, source_format);
     const std::optional<Pattern>& pattern = read->pattern;
 
@@ -197,7 +192,7 @@ BatchResults BatchProcessor::process_batch(
           // What a damaged file held is written all the same; the user learns what was lost.
           if (written && pattern->damage) {
             outcome.status = ConversionResult::WARNING;
-            outcome.message = formats::damaged_design_message(*pattern->damage);
+            outcome.message = conversion::damaged_design_message(*pattern->damage);
           }
         } catch (const std::exception& failure) {
           outcome.message = failure.what();
@@ -211,3 +206,5 @@ BatchResults BatchProcessor::process_batch(
   report(total, "Batch processing complete.");
   return results;
 }
+
+}  // namespace conversion

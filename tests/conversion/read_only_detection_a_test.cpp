@@ -4,14 +4,14 @@
 
 #include <string>
 
-#include "formats/format_detector.h"
+#include "conversion/format_detector.h"
 #include "platform/embroidery/format_table.h"
 #include "tests/platform/embroidery/sample_files.h"
 
 namespace {
 
 TEST(ReadOnlyDetectionA, SamplesAreDetectedAndReadByTheirExtension) {
-  const formats::FormatDetector detector;
+  const conversion::FormatDetector detector;
   for (const char* format : {"10O", "CSD", "DAT", "DSB", "EXY", "TAP", "STC", "INB", "MIT"}) {
     for (const auto& path : embroidery::testing::sample_paths(format)) {
       SCOPED_TRACE(path.string());

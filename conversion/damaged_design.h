@@ -6,7 +6,7 @@
 
 #include "platform/embroidery/pattern.h"
 
-namespace formats {
+namespace conversion {
 
 // The loss as a clause: "the stitch data ends 1,204 records before its end record".
 std::string damage_description(const embroidery::ReadDamage& damage);
@@ -15,4 +15,4 @@ std::string damage_description(const embroidery::ReadDamage& damage);
 // "File written from a damaged design: " and the description.
 std::string damaged_design_message(const embroidery::ReadDamage& damage);
 
-}  // namespace formats
+}  // namespace conversion

@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "formats/design_library.h"
+#include "conversion/design_library.h"
 #include "platform/embroidery/format_table.h"
 #include "tests/scratch_directory.h"
 
-namespace formats::testing {
+namespace conversion::testing {
 
 using embroidery::Pattern;
 
@@ -136,4 +136,4 @@ inline void write_fake_design(const std::string& path, const std::string& format
   write_text_file(path, fake_design_text(format, pattern));
 }
 
-}  // namespace formats::testing
+}  // namespace conversion::testing

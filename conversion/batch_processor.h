@@ -6,10 +6,19 @@
 #include <string>
 #include <vector>
 
-#include "formats/conversion_engine.h"
-#include "formats/design_library.h"
-#include "formats/format_detector.h"
-#include "formats/progress.h"
+#include "conversion/conversion_engine.h"
+#include "conversion/design_library.h"
+#include "conversion/format_detector.h"
+#include "conversion/progress.h"
+
+// The result line names this failure by its type: it keeps its name outside the namespace.
+// The one failure a batch raises instead of recording it as an outcome.
+class BatchError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+namespace conversion {
 
 // One task's outcome: (input path, output path, status word, message).
 struct FileOutcome {
@@ -26,16 +35,10 @@ struct BatchResults {
   std::vector<FileOutcome> warnings;
 };
 
-// The one failure a batch raises instead of recording it as an outcome.
-class BatchError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
 class BatchProcessor {
  public:
   BatchProcessor();
-  explicit BatchProcessor(const formats::DesignLibrary& library);
+  explicit BatchProcessor(const conversion::DesignLibrary& library);
 
   // target_formats holds the raw list from the command line, where an element that is not a
   // text has no value: such elements and empty texts are dropped here. Throws
@@ -43,10 +46,12 @@ class BatchProcessor {
   BatchResults process_batch(const std::vector<std::string>& file_list,
                              const std::string& output_directory,
                              const std::vector<std::optional<std::string>>& target_formats,
-                             const ProgressCallback& progress_callback = nullptr,
+                             const conversion::ProgressCallback& progress_callback = nullptr,
                              bool overwrite_existing = false,
                              const std::string& file_naming_pattern = "{original_name}_{format}");
 
-  formats::ConversionEngine conversion_engine;
-  formats::FormatDetector format_detector;
+  conversion::ConversionEngine conversion_engine;
+  conversion::FormatDetector format_detector;
 };
+
+}  // namespace conversion

@@ -6,10 +6,10 @@
 #include <string>
 #include <utility>
 
-#include "formats/design_library.h"
-#include "formats/format_detector.h"
+#include "conversion/design_library.h"
+#include "conversion/format_detector.h"
 
-namespace formats {
+namespace conversion {
 
 // The status words of every conversion outcome.
 struct ConversionResult {
@@ -55,4 +55,4 @@ class ConversionEngine {
   FormatDetector format_detector;
 };
 
-}  // namespace formats
+}  // namespace conversion

@@ -1,4 +1,4 @@
-#include "formats/conversion_engine.h"
+#include "conversion/conversion_engine.h"
 
 #include <algorithm>
 #include <cctype>
@@ -6,11 +6,11 @@
 #include <filesystem>
 #include <map>
 
-#include "formats/damaged_design.h"
-#include "formats/path_names.h"
+#include "conversion/damaged_design.h"
+#include "conversion/path_names.h"
 #include "platform/text/letter_case.h"
 
-namespace formats {
+namespace conversion {
 namespace {
 
 using embroidery::Pattern;
@@ -129,4 +129,4 @@ void ConversionEngine::_normalize_jef_threads_in_pattern(Pattern& pattern) const
   }
 }
 
-}  // namespace formats
+}  // namespace conversion
