@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/text/letter_case.h"
+#include "platform/embroidery/format_table.h"
 
 using embroidery::PatternThread;
 
@@ -43,12 +43,9 @@ std::string resolve_hex(const PatternThread& thread, const std::string& fallback
 std::string brand_from_metadata(const embroidery::Pattern& pattern) {
   const auto found = pattern.metadata.find("format");
   if (found == pattern.metadata.end()) return "Unknown";
-  const std::string format = text::to_upper_ascii(found->second);
-  if (format == "JEF") return "Janome";
-  if (format == "PES") return "Brother";
-  if (format == "VP3") return "Husqvarna Viking";
-  if (format == "DST") return "Tajima";
-  return "Unknown";
+  const embroidery::FormatCodec* codec = embroidery::codec_for_name(found->second);
+  if (codec == nullptr || codec->thread_brand.empty()) return "Unknown";
+  return std::string(codec->thread_brand);
 }
 
 }  // namespace

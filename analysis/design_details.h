@@ -5,7 +5,12 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "analysis/pattern_cache.h"
+#include "analysis/spec_sheet_settings.h"
+#include "platform/embroidery/pattern.h"
 
 namespace analysis {
 
@@ -53,5 +58,20 @@ struct DesignDetails {
   std::optional<std::optional<JpegBytes>> preview_image_bytes;
   std::optional<std::string> image_alt_message;
 };
+
+// A design path with its details, in the order of the document.
+using DesignEntry = std::pair<std::string, DesignDetails>;
+
+// The details of the design read from `file_path` (which gives the name, format and file size);
+// the estimates use the settings' machine speed and bobbin ratio. Throws when the file's size
+// cannot be found.
+DesignDetails design_details(const embroidery::Pattern& pattern, const std::string& file_path,
+                             const SpecSheetSettings& settings);
+
+// The details of the design at `file_path`, read through the cache. None when the design cannot
+// be analysed: the reason goes to standard error, and into `failure` when one is given.
+std::optional<DesignDetails> read_design_details(PatternCache& cache, const std::string& file_path,
+                                                 const SpecSheetSettings& settings,
+                                                 std::string* failure = nullptr);
 
 }  // namespace analysis

@@ -1,14 +1,13 @@
-// The smallest hoop that holds a design, preferring a square hoop for a square-ish design.
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
+#include "analysis/hoop.h"
 #include "analysis/number_text.h"
-#include "analysis/pdf_generator.h"
 
-using analysis::Hoop;
+namespace analysis {
 
-const std::array<Hoop, 10> PDFGenerator::HOOP_LIBRARY = {{
+const std::array<Hoop, 10> kHoopLibrary = {{
     {"100 x 100 mm (4\" x 4\")", 100.0, 100.0},
     {"120 x 180 mm (5\" x 7\")", 120.0, 180.0},
     {"140 x 200 mm (5.5\" x 8\")", 140.0, 200.0},
@@ -30,7 +29,7 @@ constexpr double kSquareHoopTolerance = 0.01;  // millimetres
 // By area, then by the longer side; equal keys keep the table's order.
 std::vector<const Hoop*> hoops_smallest_first() {
   std::vector<const Hoop*> hoops;
-  for (const Hoop& hoop : PDFGenerator::HOOP_LIBRARY) hoops.push_back(&hoop);
+  for (const Hoop& hoop : kHoopLibrary) hoops.push_back(&hoop);
   std::stable_sort(hoops.begin(), hoops.end(), [](const Hoop* a, const Hoop* b) {
     const double area_a = a->width * a->height;
     const double area_b = b->width * b->height;
@@ -51,14 +50,13 @@ bool is_square(const Hoop& hoop) {
 }
 
 std::string hoop_text(const Hoop& hoop) {
-  return std::string(hoop.name) + " (usable " + analysis::fixed_decimals(hoop.width, 0) + " x " +
-         analysis::fixed_decimals(hoop.height, 0) + " mm)";
+  return std::string(hoop.name) + " (usable " + fixed_decimals(hoop.width, 0) + " x " +
+         fixed_decimals(hoop.height, 0) + " mm)";
 }
 
 }  // namespace
 
-std::optional<std::string> PDFGenerator::_recommend_hoop(double width, double height,
-                                                         double margin) {
+std::optional<std::string> recommend_hoop(double width, double height, double margin) {
   const double required_width = std::max(width + margin, 0.0);
   const double required_height = std::max(height + margin, 0.0);
   const double ratio = required_height == 0 ? 1.0 : required_width / required_height;
@@ -73,3 +71,5 @@ std::optional<std::string> PDFGenerator::_recommend_hoop(double width, double he
   if (first_fitting == nullptr) return std::nullopt;
   return hoop_text(*first_fitting);
 }
+
+}  // namespace analysis

@@ -1,16 +1,8 @@
 #include "analysis/pattern_cache.h"
 
-#include <sys/stat.h>
-
 #include "platform/embroidery/format_table.h"
 
 namespace analysis {
-
-std::optional<std::int64_t> modification_time(const std::string& path) {
-  struct stat status {};
-  if (::stat(path.c_str(), &status) != 0) return std::nullopt;
-  return static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec;
-}
 
 PatternCache::PatternCache()
     : PatternCache([](const std::string& path) {
@@ -20,12 +12,12 @@ PatternCache::PatternCache()
 PatternCache::PatternCache(CachedPatternReader reader) : reader_(std::move(reader)) {}
 
 SharedPattern PatternCache::get(const std::string& path) {
-  const std::optional<std::int64_t> modified = modification_time(path);
+  const std::optional<files::FileIdentity> identity = files::file_identity(path);
   {
     const std::lock_guard lock(mutex_);
     const auto found = entries_.find(path);
     if (found != entries_.end()) {
-      if (found->second.modified == modified) return found->second.pattern;
+      if (found->second.identity == identity) return found->second.pattern;
       // Stale: it goes before the read, so it goes even when the read fails.
       entries_.erase(found);
     }
@@ -35,7 +27,7 @@ SharedPattern PatternCache::get(const std::string& path) {
     // Two threads that missed together both read the file; the later insertion wins, which is
     // harmless because both read the same design.
     const std::lock_guard lock(mutex_);
-    entries_.insert_or_assign(path, Entry{modified, pattern});
+    entries_.insert_or_assign(path, Entry{identity, pattern});
   }
   return pattern;
 }

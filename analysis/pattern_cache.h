@@ -1,8 +1,9 @@
 #pragma once
 // The designs read during a spec-sheet run, each kept under its path exactly as passed and the
-// file's modification time, so a file is parsed once however many pages ask for it, and read
-// again when it changes on disk. Safe to use from many threads: one lock guards the map and is
-// never held while a file is read, so different designs are read in parallel.
+// file's identity (files::FileIdentity: device, inode, size, modification time), so a file is
+// parsed once however many pages ask for it, and read again when it changes on disk. Safe to use
+// from many threads: one lock guards the map and is never held while a file is read, so different
+// designs are read in parallel.
 
 #include <cstdint>
 #include <functional>
@@ -13,6 +14,7 @@
 #include <unordered_map>
 
 #include "platform/embroidery/pattern.h"
+#include "platform/files/file_identity.h"
 
 namespace analysis {
 
@@ -20,10 +22,6 @@ using SharedPattern = std::shared_ptr<const embroidery::Pattern>;
 
 // Reads a design; a null result means the reader found no design. Failures are thrown.
 using CachedPatternReader = std::function<SharedPattern(const std::string& path)>;
-
-// The file's last-modification time in nanoseconds since the epoch, at the file system's full
-// resolution; no value when it cannot be obtained.
-std::optional<std::int64_t> modification_time(const std::string& path);
 
 class PatternCache {
  public:
@@ -40,7 +38,7 @@ class PatternCache {
 
  private:
   struct Entry {
-    std::optional<std::int64_t> modified;
+    std::optional<files::FileIdentity> identity;
     SharedPattern pattern;
   };
 

@@ -5,13 +5,9 @@
 
 #include <cmath>
 
-#include "analysis/pdf_generator.h"
-
-using analysis::ColorBlock;
-using analysis::PatternMetrics;
-using analysis::PointMm;
 using embroidery::Stitch;
 
+namespace analysis {
 namespace {
 
 constexpr double kUnitsPerMillimetre = 10.0;
@@ -46,8 +42,7 @@ struct PreviousPosition {
 
 // One block per thread, also for threads no stitch uses. A change command moves on to the next
 // block and is counted nowhere; stitches after more changes than threads are ignored.
-PatternMetrics thread_list_metrics(const embroidery::Pattern& pattern,
-                                   const analysis::CommandSet& change_commands) {
+PatternMetrics thread_list_metrics(const embroidery::Pattern& pattern) {
   PatternMetrics metrics;
   const std::size_t block_count = pattern.threadlist.size();
   metrics.color_blocks.reserve(block_count);
@@ -58,7 +53,7 @@ PatternMetrics thread_list_metrics(const embroidery::Pattern& pattern,
   std::size_t current = 0;
   PreviousPosition previous;
   for (const Stitch& stitch : pattern.stitches) {
-    if (change_commands.contains(stitch.command)) {
+    if (embroidery::is_change_command(stitch.command)) {
       ++current;
       previous.known = false;
       continue;
@@ -83,8 +78,7 @@ PatternMetrics thread_list_metrics(const embroidery::Pattern& pattern,
 // Blocks as the library splits the design at change commands; a change command counts as a
 // stitch of the block it ends. Blocks that sew nothing are dropped, and numbering stays
 // without gaps.
-PatternMetrics block_metrics(const embroidery::Pattern& pattern,
-                             const analysis::CommandSet& change_commands) {
+PatternMetrics block_metrics(const embroidery::Pattern& pattern) {
   PatternMetrics metrics;
   const Stitch* first_counted = nullptr;
   const Stitch* last_counted = nullptr;
@@ -97,7 +91,7 @@ PatternMetrics block_metrics(const embroidery::Pattern& pattern,
         previous.known = false;
       } else if (stitch.command == embroidery::JUMP) {
         previous.set(stitch);
-      } else if (is_plain_stitch(stitch) || change_commands.contains(stitch.command)) {
+      } else if (is_plain_stitch(stitch) || embroidery::is_change_command(stitch.command)) {
         const double segment = previous.segment_to(stitch);
         block.length_mm += segment;
         metrics.total_length_mm += segment;
@@ -120,7 +114,9 @@ PatternMetrics block_metrics(const embroidery::Pattern& pattern,
 
 }  // namespace
 
-PatternMetrics PDFGenerator::_calculate_pattern_metrics(const embroidery::Pattern& pattern) const {
-  if (!pattern.threadlist.empty()) return thread_list_metrics(pattern, _change_commands);
-  return block_metrics(pattern, _change_commands);
+PatternMetrics pattern_metrics(const embroidery::Pattern& pattern) {
+  if (!pattern.threadlist.empty()) return thread_list_metrics(pattern);
+  return block_metrics(pattern);
 }
+
+}  // namespace analysis

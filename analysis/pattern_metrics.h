@@ -32,4 +32,9 @@ struct PatternMetrics {
   std::optional<PointMm> end_point;
 };
 
+// Sewn stitches and thread length per colour block, in one walk over the stitches. A design
+// with a thread list gets one block per thread; one without gets a block per stretch between
+// change commands that sews anything.
+PatternMetrics pattern_metrics(const embroidery::Pattern& pattern);
+
 }  // namespace analysis

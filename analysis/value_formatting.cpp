@@ -1,10 +1,11 @@
-// How the spec sheets show lengths, run times and positions.
+#include "analysis/value_formatting.h"
+
 #include <cmath>
 #include <cstdint>
 
 #include "analysis/number_text.h"
-#include "analysis/pdf_generator.h"
 
+namespace analysis {
 namespace {
 
 constexpr double kMillimetresPerMetre = 1000.0;
@@ -14,13 +15,12 @@ constexpr double kLongestShownSeconds = 1e15;
 
 }  // namespace
 
-std::string PDFGenerator::_format_length_m(double length_mm) {
-  return analysis::fixed_decimals(length_mm / kMillimetresPerMetre, 2) + " m";
+std::string format_length_m(double length_mm) {
+  return fixed_decimals(length_mm / kMillimetresPerMetre, 2) + " m";
 }
 
-// "1h 1m 1s"; hours only when there are any, minutes also when there are hours.
-std::string PDFGenerator::_format_duration_minutes(double minutes) {
-  double rounded = analysis::round_half_even(minutes * kSecondsPerMinute);
+std::string format_duration_minutes(double minutes) {
+  double rounded = round_half_even(minutes * kSecondsPerMinute);
   if (!(rounded > 0)) rounded = 0;  // negative, or not a number
   const auto total = static_cast<std::int64_t>(std::fmin(rounded, kLongestShownSeconds));
   const std::int64_t hours = total / 3600;
@@ -32,8 +32,9 @@ std::string PDFGenerator::_format_duration_minutes(double minutes) {
   return text + std::to_string(seconds) + "s";
 }
 
-std::string PDFGenerator::_format_position(const std::optional<analysis::PointMm>& point) {
+std::string format_position(const std::optional<PointMm>& point) {
   if (!point) return "N/A";
-  return "X: " + analysis::fixed_decimals(point->x, 1) +
-         " mm, Y: " + analysis::fixed_decimals(point->y, 1) + " mm";
+  return "X: " + fixed_decimals(point->x, 1) + " mm, Y: " + fixed_decimals(point->y, 1) + " mm";
 }
+
+}  // namespace analysis

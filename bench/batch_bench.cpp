@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "formats/batch_processor.h"
+#include "conversion/batch_processor.h"
 #include "platform/embroidery/format_table.h"
 
 namespace {
@@ -57,9 +57,9 @@ int main() {
     return 1;
   }
 
-  BatchProcessor processor;
+  conversion::BatchProcessor processor;
   const auto start = std::chrono::steady_clock::now();
-  const BatchResults results = processor.process_batch(designs, scratch, kTargets);
+  const conversion::BatchResults results = processor.process_batch(designs, scratch, kTargets);
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 

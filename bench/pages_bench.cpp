@@ -10,12 +10,15 @@
 #include <string>
 #include <vector>
 
-#include "analysis/pdf_generator.h"
+#include "analysis/design_details.h"
 #include "bench/best_time.h"
 #include "bench/sample_designs.h"
+#include "pages/design_section.h"
+#include "pages/page_layout.h"
 #include "platform/pdf/pdf_merger.h"
 #include "platform/raster/png_encoder.h"
 #include "platform/raster/rgba_canvas.h"
+#include "preview/design_preview.h"
 
 namespace {
 
@@ -44,24 +47,23 @@ int main(int argc, char** argv) {
   const fs::path directory = fs::temp_directory_path() / "pages_bench";
   fs::create_directories(directory);
 
-  PDFGenerator generator("landscape", true, "{original_name}_spec.pdf", true, "Bench Studio",
-                         write_logo(directory));
-  generator._set_page_geometry();
-  generator._prepare_logo();
-  std::vector<DesignEntry> entries;
+  const pages::PageLayout layout(
+      {.copyright_message = "Bench Studio", .logo_path = write_logo(directory)});
+  analysis::PatternCache cache;
+  std::vector<analysis::DesignEntry> entries;
   for (const std::string& path : sample_design_list(count)) {
-    auto details = generator._get_embroidery_details(path);
+    auto details = analysis::read_design_details(cache, path, layout.settings());
     if (!details) continue;
     details->preview_image_bytes =
-        generator._create_preview_image(path, generator._preview_target_width(), false);
+        preview::design_preview_image(cache, path, layout.preview_width(), false);
     entries.emplace_back(path, std::move(*details));
   }
 
   const double best = best_seconds(rounds, [&] {
     for (std::size_t i = 0; i < entries.size(); ++i) {
-      generator._build_document(
+      layout.build_document(
           (directory / (std::to_string(i) + ".pdf")).string(),
-          generator._build_design_section(entries[i].first, entries[i].second));
+          pages::design_section(layout, cache, entries[i].first, entries[i].second));
     }
   });
   pdf::PdfMerger merger;

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "analysis/pdf_generator.h"
 #include "bench/best_time.h"
 #include "bench/sample_designs.h"
+#include "generation/spec_sheet_job.h"
 
 int main(int argc, char** argv) {
   namespace fs = std::filesystem;
@@ -25,9 +25,10 @@ int main(int argc, char** argv) {
 
   bool done = true;
   const double best = best_seconds(rounds, [&] {
-    // A fresh generator each round: its pattern cache starts empty, as in a new job.
-    PDFGenerator generator("landscape", true, "{original_name}_spec.pdf", true, "Bench Studio");
-    done = generator.generate_pdf(designs, output.string(), false, {}, {}) && done;
+    // Every round is a new job, whose pattern cache starts empty.
+    const analysis::SpecSheetSettings settings{.overwrite_files = true,
+                                               .copyright_message = "Bench Studio"};
+    done = generation::generate_pdf(settings, designs, output.string(), false, {}, {}) && done;
   });
   if (!done) {
     std::fprintf(stderr, "the combined PDF was not generated\n");

@@ -26,7 +26,6 @@ namespace {
 using embroidery::Pattern;
 
 constexpr double kLandscapeWidth = 288;
-const std::vector<int> kChanges{embroidery::COLOR_CHANGE, embroidery::NEEDLE_SET, embroidery::STOP};
 
 // A fill design: each colour covers a rectangle of the field with rows 0.4 mm apart, sewn in
 // 2.5 mm stitches alternately left and right, over and over until its share of the stitches is
@@ -114,7 +113,7 @@ double best_milliseconds(int runs, Work&& work) {
 }
 
 void measure(const char* name, const Pattern& pattern, int runs) {
-  const preview::PreviewRequest request{"PES", kLandscapeWidth, false, kChanges};
+  const preview::PreviewRequest request{"PES", kLandscapeWidth, false};
   const preview::PreviewGeometry geometry(kLandscapeWidth, embroidery::pattern_bounds(pattern));
   reset_peak_memory();
   const long before = status_kilobytes("VmRSS:");
@@ -133,10 +132,10 @@ void measure(const char* name, const Pattern& pattern, int runs) {
 void stages(const Pattern& pattern, int runs) {
   const preview::PreviewGeometry geometry(kLandscapeWidth, embroidery::pattern_bounds(pattern));
   const preview::RenderMode mode = preview::choose_render_mode(true, false, false);
-  const preview::ThreadMap threads = preview::build_thread_map(pattern, kChanges);
+  const preview::ThreadMap threads = preview::build_thread_map(pattern);
   std::vector<preview::ColorPath> paths;
   const double collect = best_milliseconds(
-      runs, [&] { paths = preview::collect_color_paths(pattern, kChanges, threads, mode.flags); });
+      runs, [&] { paths = preview::collect_color_paths(pattern, threads, mode.flags); });
   raster::RgbaCanvas canvas(1, 1);
   const double create = best_milliseconds(runs, [&] {
     canvas =

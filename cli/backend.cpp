@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "analysis/pdf_generator.h"
 #include "cli/backend_options.h"
 #include "cli/design_list.h"
 #include "cli/json_writer.h"
@@ -16,9 +15,12 @@
 #include "cli/protocol_line.h"
 #include "cli/result_documents.h"
 #include "cli/target_format_list.h"
-#include "formats/batch_processor.h"
+#include "conversion/batch_processor.h"
+#include "generation/spec_sheet_job.h"
 #include "platform/failure_chain.h"
 #include "platform/files/owned_files.h"
+
+namespace cli {
 
 namespace {
 
@@ -32,9 +34,9 @@ constexpr const char* kGeneratePdf = "generate_pdf";
 // The job objects and inputs, built for every action before the action is looked at, and kept
 // until the process ends.
 struct Run {
-  std::unique_ptr<BatchProcessor> batch_processor;
-  NotesMap notes_map;
-  std::unique_ptr<PDFGenerator> pdf_generator;
+  std::unique_ptr<conversion::BatchProcessor> batch_processor;
+  analysis::NotesMap notes_map;
+  analysis::SpecSheetSettings spec_sheet_settings;
   std::vector<std::string> design_list;
 };
 
@@ -51,32 +53,30 @@ struct Outcome {
 
 Run prepare_run(const BackendOptions& options) {
   Run run;
-  run.batch_processor = while_doing("constructing the BatchProcessor",
-                                    [] { return std::make_unique<BatchProcessor>(); });
-  run.notes_map = while_doing("building the notes map from --pdf_notes",
-                              [&] { return build_notes_map(options.pdf_notes); });
-  run.pdf_generator = while_doing("constructing the PDFGenerator", [&] {
-    return std::make_unique<PDFGenerator>(
-        options.pdf_layout, options.pdf_include_color_charts, options.pdf_filename_pattern,
-        options.pdf_overwrite_files, options.copyright_message, options.logo_path,
-        options.pdf_machine_speed, options.pdf_bobbin_ratio, options.pdf_include_summary);
+  run.batch_processor = platform::while_doing("constructing the BatchProcessor", [] {
+    return std::make_unique<conversion::BatchProcessor>();
   });
+  run.notes_map = platform::while_doing("building the notes map from --pdf_notes",
+                                        [&] { return build_notes_map(options.pdf_notes); });
+  // The operation keeps the name the result line has always given it.
+  run.spec_sheet_settings = platform::while_doing(
+      "constructing the PDFGenerator", [&] { return spec_sheet_settings_from(options); });
   const bool from_list_file = options.files_list && !options.files_list->empty();
   run.design_list =
-      while_doing(from_list_file ? "reading the design list from --files_list"
-                                 : "reading the design list from --files",
-                  [&] { return build_design_list(options.files_list, options.files); });
+      platform::while_doing(from_list_file ? "reading the design list from --files_list"
+                                           : "reading the design list from --files",
+                            [&] { return build_design_list(options.files_list, options.files); });
   return run;
 }
 
 Outcome convert_batch(const BackendOptions& options, Run& run) {
   try {
-    return while_doing("running the convert_batch action", [&] {
-      const auto target_formats = while_doing("building the target format list", [&] {
+    return platform::while_doing("running the convert_batch action", [&] {
+      const auto target_formats = platform::while_doing("building the target format list", [&] {
         return build_target_format_list(options.target_formats, options.target_format);
       });
-      const BatchResults results =
-          while_doing("converting the batch (BatchProcessor::process_batch)", [&] {
+      const conversion::BatchResults results =
+          platform::while_doing("converting the batch (BatchProcessor::process_batch)", [&] {
             return run.batch_processor->process_batch(
                 run.design_list, options.output_dir, target_formats, send_progress_to_electron,
                 options.overwrite_existing, options.file_naming_pattern);
@@ -84,24 +84,26 @@ Outcome convert_batch(const BackendOptions& options, Run& run) {
       return Outcome{batch_success_document(results), kExitSuccess};
     });
   } catch (...) {
-    return {batch_failure_document(describe_failure(std::current_exception())), kExitFailure};
+    return {batch_failure_document(platform::describe_failure(std::current_exception())),
+            kExitFailure};
   }
 }
 
 Outcome generate_pdf(const BackendOptions& options, Run& run) {
   try {
-    return while_doing("running the generate_pdf action", [&] {
+    return platform::while_doing("running the generate_pdf action", [&] {
       const bool success =
-          while_doing("generating the spec sheets (PDFGenerator::generate_pdf)", [&] {
-            return run.pdf_generator->generate_pdf(run.design_list, options.output_path,
-                                                   options.separate_files,
-                                                   send_progress_to_electron, run.notes_map);
+          platform::while_doing("generating the spec sheets (PDFGenerator::generate_pdf)", [&] {
+            return generation::generate_pdf(run.spec_sheet_settings, run.design_list,
+                                            options.output_path, options.separate_files,
+                                            send_progress_to_electron, run.notes_map);
           });
       // A job that answers it failed has still finished: the front-end reads the flag.
       return Outcome{pdf_finished_document(success), kExitSuccess};
     });
   } catch (...) {
-    return {pdf_failure_document(describe_failure(std::current_exception())), kExitFailure};
+    return {pdf_failure_document(platform::describe_failure(std::current_exception())),
+            kExitFailure};
   }
 }
 
@@ -110,10 +112,10 @@ Outcome generate_pdf(const BackendOptions& options, Run& run) {
 Outcome run_action(const BackendOptions& options) {
   Run run;
   try {
-    run = while_doing("preparing the run (job objects, notes and design list)",
-                      [&] { return prepare_run(options); });
+    run = platform::while_doing("preparing the run (job objects, notes and design list)",
+                                [&] { return prepare_run(options); });
   } catch (...) {
-    return {fatal_document(describe_failure(std::current_exception())), kExitFailure};
+    return {fatal_document(platform::describe_failure(std::current_exception())), kExitFailure};
   }
   if (options.action == kConvertBatch) return convert_batch(options, run);
   if (options.action == kGeneratePdf) return generate_pdf(options, run);
@@ -145,8 +147,10 @@ int run_backend(int argc, const char* const* argv) {
     outcome = run_action(backend_options_from(parsed.options));
   } catch (...) {
     // Only building a result document can get here (memory running out, say).
-    outcome = {fatal_document(describe_failure(std::current_exception())), kExitFailure};
+    outcome = {fatal_document(platform::describe_failure(std::current_exception())), kExitFailure};
   }
   write_protocol_line(write_json(outcome.document));
   return outcome.exit_status;
 }
+
+}  // namespace cli

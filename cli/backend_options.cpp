@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "analysis/pdf_generator.h"
+namespace cli {
 
 namespace {
 
@@ -45,7 +45,7 @@ OptionParser make_backend_option_parser(const std::string& program_name) {
                      kWholeNumber, false, "700"});
   parser.add_option({"--pdf_bobbin_ratio",
                      "Multiplier applied to top thread usage for bobbin estimation", kRealNumber,
-                     false, "1.0", kLargestBobbinRatio});
+                     false, "1.0", analysis::kLargestBobbinRatio});
   parser.add_option({"--pdf_include_summary", "Include summary page when generating combined PDFs",
                      kText, false, "true"});
   parser.add_option({"--pdf_notes", "JSON mapping of file paths to per-design notes"});
@@ -84,3 +84,19 @@ BackendOptions backend_options_from(const ParsedOptions& parsed) {
   options.pdf_notes = parsed.text("--pdf_notes");
   return options;
 }
+
+analysis::SpecSheetSettings spec_sheet_settings_from(const BackendOptions& options) {
+  return {
+      .layout = analysis::page_orientation_named(options.pdf_layout),
+      .include_color_charts = options.pdf_include_color_charts,
+      .filename_pattern = options.pdf_filename_pattern,
+      .overwrite_files = options.pdf_overwrite_files,
+      .copyright_message = options.copyright_message.value_or(""),
+      .logo_path = options.logo_path.value_or(""),
+      .machine_speed_spm = analysis::machine_speed_setting(options.pdf_machine_speed),
+      .bobbin_thread_ratio = analysis::bobbin_ratio_setting(options.pdf_bobbin_ratio),
+      .include_summary_page = options.pdf_include_summary,
+  };
+}
+
+}  // namespace cli

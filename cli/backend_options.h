@@ -4,7 +4,10 @@
 #include <optional>
 #include <string>
 
+#include "analysis/spec_sheet_settings.h"
 #include "cli/option_parser.h"
+
+namespace cli {
 
 struct BackendOptions {
   std::string action;
@@ -36,3 +39,8 @@ OptionParser make_backend_option_parser(const std::string& program_name);
 bool is_switch_on(const std::optional<std::string>& value);
 
 BackendOptions backend_options_from(const ParsedOptions& parsed);
+
+// The spec-sheet settings the options ask for, with the figures a sheet cannot show replaced.
+analysis::SpecSheetSettings spec_sheet_settings_from(const BackendOptions& options);
+
+}  // namespace cli

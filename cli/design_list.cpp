@@ -10,6 +10,8 @@
 #include "cli/utf8_text.h"
 #include "platform/files/whole_files.h"
 
+namespace cli {
+
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
@@ -89,7 +91,7 @@ std::vector<std::string> design_list_from_text(std::string_view text) {
   while (start < text.size()) {
     std::size_t end = text.find_first_of("\r\n", start);
     if (end == std::string_view::npos) end = text.size();
-    const std::string_view path = trim_white_space(text.substr(start, end - start));
+    const std::string_view path = text::trim_white_space(text.substr(start, end - start));
     if (!path.empty()) paths.emplace_back(path);
     // A carriage return directly followed by a line feed ends one line, not two; an empty line
     // between would be skipped anyway, so each break character can simply end a line.
@@ -135,3 +137,5 @@ std::vector<std::string> build_design_list(const std::optional<std::string>& fil
   if (files && !files->empty()) return design_list_from_json(*files);
   return {};
 }
+
+}  // namespace cli

@@ -7,6 +7,8 @@
 
 #include "cli/utf8_text.h"
 
+namespace cli {
+
 namespace {
 
 constexpr char32_t kReplacementCharacter = 0xFFFD;
@@ -185,3 +187,5 @@ std::string json_quoted(std::string_view text) {
   append_quoted(out, text);
   return out;
 }
+
+}  // namespace cli

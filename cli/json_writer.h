@@ -7,9 +7,13 @@
 #include <string>
 #include <string_view>
 
+namespace cli {
+
 // The whole value as one line of JSON text, without a line end.
 std::string write_json(const nlohmann::ordered_json& value);
 
 // A text as a quoted JSON string. Characters beyond ASCII become lower-case \u escapes (a UTF-16
 // surrogate pair beyond U+FFFF); each byte that is not valid UTF-8 becomes \ufffd.
 std::string json_quoted(std::string_view text);
+
+}  // namespace cli

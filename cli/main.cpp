@@ -1,5 +1,5 @@
 #include "cli/backend.h"
 
 int main(int argc, char** argv) {
-  return run_backend(argc, argv);
+  return cli::run_backend(argc, argv);
 }

@@ -10,6 +10,8 @@
 
 #include "cli/utf8_text.h"
 
+namespace cli {
+
 namespace {
 
 bool is_digit(char c) {
@@ -56,7 +58,7 @@ std::optional<double> special_real(std::string_view unsigned_text, bool negative
 }  // namespace
 
 std::optional<long long> parse_whole_number(std::string_view text) {
-  text = trim_white_space(text);
+  text = text::trim_white_space(text);
   std::string literal;
   std::size_t position = 0;
   if (position < text.size() && (text[position] == '+' || text[position] == '-')) {
@@ -73,7 +75,7 @@ std::optional<long long> parse_whole_number(std::string_view text) {
 }
 
 std::optional<double> parse_real_number(std::string_view text) {
-  text = trim_white_space(text);
+  text = text::trim_white_space(text);
   std::string literal;
   std::size_t position = 0;
   bool negative = false;
@@ -118,3 +120,5 @@ std::optional<double> parse_real_number(std::string_view text) {
   if (end != literal.c_str() + literal.size()) return std::nullopt;
   return value;
 }
+
+}  // namespace cli

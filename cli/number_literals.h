@@ -6,9 +6,13 @@
 #include <optional>
 #include <string_view>
 
+namespace cli {
+
 // Decimal whole number; no value when the text is not one or does not fit in long long.
 std::optional<long long> parse_whole_number(std::string_view text);
 
 // Decimal real number with optional fraction and exponent, or "inf", "infinity", "nan" in any
 // letter case. Magnitudes beyond double become infinity.
 std::optional<double> parse_real_number(std::string_view text);
+
+}  // namespace cli

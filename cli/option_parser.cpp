@@ -9,6 +9,8 @@
 #include "cli/number_literals.h"
 #include "platform/text/letter_case.h"
 
+namespace cli {
+
 namespace {
 
 constexpr const char* kShortHelpName = "-h";
@@ -295,3 +297,5 @@ std::string OptionParser::help() const {
 std::string OptionParser::error_text(const std::string& error) const {
   return usage() + program_name_ + ": error: " + error + "\n";
 }
+
+}  // namespace cli

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace cli {
+
 enum class OptionKind { kText, kWholeNumber, kRealNumber };
 
 struct OptionSpec {
@@ -68,3 +70,5 @@ class OptionParser {
   std::string description_;
   std::vector<OptionSpec> specs_;
 };
+
+}  // namespace cli

@@ -6,6 +6,8 @@
 #include "cli/json_writer.h"
 #include "cli/protocol_line.h"
 
+namespace cli {
+
 namespace {
 
 constexpr double kPercent = 100.0;
@@ -35,3 +37,5 @@ std::string progress_line(long long current, long long total, const std::string&
 void send_progress_to_electron(long long current, long long total, const std::string& message) {
   write_protocol_line(progress_line(current, total, message));
 }
+
+}  // namespace cli

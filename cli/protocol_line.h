@@ -4,5 +4,9 @@
 
 #include <string>
 
+namespace cli {
+
 // Writes the text and a line feed to standard output and flushes it.
 void write_protocol_line(const std::string& text);
+
+}  // namespace cli

@@ -2,20 +2,23 @@
 
 #include <string>
 
+namespace cli {
+
 namespace {
 
 using nlohmann::ordered_json;
 
-ordered_json outcome_list(const std::vector<FileOutcome>& outcomes) {
+ordered_json outcome_list(const std::vector<conversion::FileOutcome>& outcomes) {
   ordered_json list = ordered_json::array();
-  for (const FileOutcome& outcome : outcomes) {
+  for (const conversion::FileOutcome& outcome : outcomes) {
     list.push_back(ordered_json::array(
         {outcome.input_path, outcome.output_path, outcome.status, outcome.message}));
   }
   return list;
 }
 
-ordered_json failure_document(const std::string& error_prefix, const FailureDescription& failure) {
+ordered_json failure_document(const std::string& error_prefix,
+                              const platform::FailureDescription& failure) {
   ordered_json document;
   document["success"] = false;
   document["error"] = error_prefix + failure.message;
@@ -25,7 +28,7 @@ ordered_json failure_document(const std::string& error_prefix, const FailureDesc
 
 }  // namespace
 
-ordered_json batch_success_document(const BatchResults& results) {
+ordered_json batch_success_document(const conversion::BatchResults& results) {
   ordered_json record;
   record["successful"] = outcome_list(results.successful);
   record["failed"] = outcome_list(results.failed);
@@ -37,7 +40,7 @@ ordered_json batch_success_document(const BatchResults& results) {
   return document;
 }
 
-ordered_json batch_failure_document(const FailureDescription& failure) {
+ordered_json batch_failure_document(const platform::FailureDescription& failure) {
   return failure_document("Batch conversion error: ", failure);
 }
 
@@ -48,7 +51,7 @@ ordered_json pdf_finished_document(bool success) {
   return document;
 }
 
-ordered_json pdf_failure_document(const FailureDescription& failure) {
+ordered_json pdf_failure_document(const platform::FailureDescription& failure) {
   return failure_document("PDF generation error: ", failure);
 }
 
@@ -59,6 +62,8 @@ ordered_json unknown_action_document() {
   return document;
 }
 
-ordered_json fatal_document(const FailureDescription& failure) {
+ordered_json fatal_document(const platform::FailureDescription& failure) {
   return failure_document("Fatal error: ", failure);
 }
+
+}  // namespace cli

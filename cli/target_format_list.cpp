@@ -4,6 +4,8 @@
 
 #include "cli/utf8_text.h"
 
+namespace cli {
+
 namespace {
 
 using FormatList = std::vector<std::optional<std::string>>;
@@ -14,7 +16,7 @@ FormatList split_at_commas(const std::string& text) {
   while (start <= text.size()) {
     const std::size_t comma = std::min(text.find(',', start), text.size());
     const std::string_view piece =
-        trim_white_space(std::string_view(text).substr(start, comma - start));
+        text::trim_white_space(std::string_view(text).substr(start, comma - start));
     if (!piece.empty()) formats.emplace_back(std::string(piece));
     start = comma + 1;
   }
@@ -48,3 +50,5 @@ FormatList build_target_format_list(const std::optional<std::string>& target_for
   if (target_format && !target_format->empty()) return {*target_format};
   return {};
 }
+
+}  // namespace cli

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace cli {
+
 // --target_formats, when given and not empty, wins: a JSON text gives that one format, a JSON
 // array its elements unchanged (an element that is not a text has no value; the batch drops it),
 // any other JSON value nothing; text that is not JSON is split at "," with each piece trimmed
@@ -13,3 +15,5 @@
 std::vector<std::optional<std::string>> build_target_format_list(
     const std::optional<std::string>& target_formats,
     const std::optional<std::string>& target_format);
+
+}  // namespace cli

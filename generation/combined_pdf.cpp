@@ -11,10 +11,11 @@
 #include "platform/pdf/pdf_merger.h"
 #include "platform/threads/worker_pool.h"
 
+namespace generation {
 namespace {
 
 std::string failure_text(const std::exception_ptr& failure) {
-  return describe_failure(failure).message;
+  return platform::describe_failure(failure).message;
 }
 
 // Lays every design out into its temporary page on the render pool; answers the pages of the
@@ -38,8 +39,8 @@ std::vector<std::string> render_pages(const PageRenderer& render_page,
     if (completion->result) {
       produced.push_back(*completion->result);
     } else {
-      write_diagnostic("Parallel render failed for " + files[completion->index] + ": " +
-                       failure_text(completion->failure));
+      platform::write_diagnostic("Parallel render failed for " + files[completion->index] + ": " +
+                                 failure_text(completion->failure));
     }
     ++finished;
     progress(finished,
@@ -56,16 +57,16 @@ bool file_exists(const std::string& path) {
 
 // Builds the summary PDF from the cached designs; answers whether there is one to append. A
 // failure is reported and leaves the combined PDF without a summary.
-bool build_summary(PDFGenerator& generator, const std::vector<std::string>& files,
+bool build_summary(SpecSheetJob& job, const std::vector<std::string>& files,
                    const std::string& summary_path) {
   try {
-    pdf::FlowableList summary = generator._build_summary_only_content(files);
+    pdf::FlowableList summary = job.summary_only_content(files);
     if (summary.empty()) return false;
-    generator._build_document(summary_path, std::move(summary));
+    job.build_document(summary_path, std::move(summary));
     return true;
   } catch (...) {
-    write_diagnostic("Failed to build/append summary page: " +
-                     failure_text(std::current_exception()));
+    platform::write_diagnostic("Failed to build/append summary page: " +
+                               failure_text(std::current_exception()));
     return false;
   }
 }
@@ -86,24 +87,25 @@ void clean_up_merge(const std::vector<std::string>& produced, bool summary_plann
 
 }  // namespace
 
-PageRenderer design_page_renderer(PDFGenerator& generator) {
-  return [&generator](const std::string& design_path, const std::string& page_path) {
-    generator._build_document(page_path, generator._build_pdf_content({design_path}));
+PageRenderer design_page_renderer(SpecSheetJob& job) {
+  return [&job](const std::string& design_path, const std::string& page_path) {
+    job.build_document(page_path, job.content({design_path}));
   };
 }
 
-void generate_combined_pdf(PDFGenerator& generator, const std::vector<std::string>& files,
+void generate_combined_pdf(SpecSheetJob& job, const std::vector<std::string>& files,
                            const std::optional<std::string>& output_path,
-                           const ProgressCallback& progress_callback,
+                           const conversion::ProgressCallback& progress_callback,
                            const PageRenderer& render_page) {
   const std::size_t count = files.size();
   const long long n = static_cast<long long>(count);
   const ProgressReporter progress(progress_callback, n);
-  if (!output_path && !generator.overwrite_files) throw MissingOutputPath();
+  if (!output_path && !job.settings().overwrite_files) throw MissingOutputPath();
   // The output's name is settled before any page is laid out: a name that cannot take the PDF
   // costs no rendering.
   if (output_path) check_combined_output_path(*output_path);
-  files::StagedFile output(output_path.value_or(""), pdf_output_options(generator.overwrite_files));
+  files::StagedFile output(output_path.value_or(""),
+                           pdf_output_options(job.settings().overwrite_files));
   if (output_path) choose_pdf_name(output);
   progress(0, "Rendering pages in parallel...");
   MergeDirectory merge_directory;
@@ -116,21 +118,20 @@ void generate_combined_pdf(PDFGenerator& generator, const std::vector<std::strin
       if (file_exists(merge_directory.page_path(index)))
         documents.emplace_back(merge_directory.page_path(index));
     }
-    const bool summary_planned = generator.include_summary_page && count > 1;
-    if (summary_planned && build_summary(generator, files, merge_directory.summary_path()))
+    const bool summary_planned = job.settings().include_summary_page && count > 1;
+    if (summary_planned && build_summary(job, files, merge_directory.summary_path()))
       documents.emplace_back(merge_directory.summary_path());
     if (!output_path) throw MissingOutputPath();
     if (documents.empty()) {
       progress(0, "Rendering pages sequentially (fallback)...");
-      build_and_publish(output, [&](const std::string& path) {
-        generator._build_document(path, generator._build_pdf_content(files));
-      });
+      build_and_publish(
+          output, [&](const std::string& path) { job.build_document(path, job.content(files)); });
     } else {
       build_and_publish(output, [&](const std::string& path) {
         // A combined PDF without a single page is refused by viewers and printers: when none of
         // the designs could be read, each gets the page that says why, as in separate mode.
         if (pdf::merge_pdf_files(documents, path, merge_directory.path()) == 0)
-          generator._build_document(path, generator._build_unreadable_content(files));
+          job.build_document(path, job.unreadable_content(files));
       });
     }
     clean_up_merge(produced, summary_planned, merge_directory);
@@ -141,3 +142,5 @@ void generate_combined_pdf(PDFGenerator& generator, const std::vector<std::strin
   }
   progress(n, "Combined PDF generated.");
 }
+
+}  // namespace generation

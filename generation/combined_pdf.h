@@ -10,20 +10,25 @@
 #include <string>
 #include <vector>
 
-#include "analysis/pdf_generator.h"
+#include "conversion/progress.h"
+#include "generation/spec_sheet_job.h"
+
+namespace generation {
 
 // Lays one design out into a PDF at `page_path`; throws when it cannot.
 using PageRenderer =
     std::function<void(const std::string& design_path, const std::string& page_path)>;
 
-// The generator's own layout of a single design.
-PageRenderer design_page_renderer(PDFGenerator& generator);
+// The job's own layout of a single design.
+PageRenderer design_page_renderer(SpecSheetJob& job);
 
 // Throws when the run cannot finish (an output path that names a folder or is too long, no
 // temporary directory, the merge, the output file); the run's temporary files go with it, and
 // the output's final name keeps what it had. A page that fails to render is reported and left
 // out.
-void generate_combined_pdf(PDFGenerator& generator, const std::vector<std::string>& files,
+void generate_combined_pdf(SpecSheetJob& job, const std::vector<std::string>& files,
                            const std::optional<std::string>& output_path,
-                           const ProgressCallback& progress_callback,
+                           const conversion::ProgressCallback& progress_callback,
                            const PageRenderer& render_page);
+
+}  // namespace generation

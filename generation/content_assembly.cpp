@@ -8,11 +8,17 @@
 #include <variant>
 #include <vector>
 
-#include "analysis/pdf_generator.h"
+#include "analysis/design_details.h"
+#include "generation/spec_sheet_job.h"
+#include "pages/design_section.h"
+#include "pages/run_sheet_summary.h"
 #include "platform/threads/worker_pool.h"
 #include "preview/design_preview.h"
 
+namespace generation {
 namespace {
+
+using analysis::DesignEntry;
 
 // From this many designs on, previews were meant to run in worker processes, which only pays
 // where an interpreter lock keeps threads from running at once. Native threads already run in
@@ -27,23 +33,24 @@ struct PreviewResult {
   std::optional<std::string> message;
 };
 
-PreviewResult compute_preview(PDFGenerator& generator, const DesignEntry& entry) {
+PreviewResult compute_preview(SpecSheetJob& job, const DesignEntry& entry) {
   const auto& [path, details] = entry;
-  preview::DesignPreview shown = preview::design_preview(generator, path, details);
+  preview::DesignPreview shown =
+      preview::design_preview(job.patterns(), path, details, job.layout().preview_width());
   return {path, std::move(shown.image), std::move(shown.message)};
 }
 
 // Stores each result on the first record of its path, in the order of the collected list. A
 // failure of the pool or of a task ends the storing there, silently: the records without a
 // preview get theirs rendered when their sections are composed.
-void precompute_previews(PDFGenerator& generator, std::vector<DesignEntry>& collected) {
+void precompute_previews(SpecSheetJob& job, std::vector<DesignEntry>& collected) {
   if (collected.empty()) return;
   std::vector<std::optional<platform::WorkerPool<PreviewResult>::Completion>> outcomes(
       collected.size());
   try {
     platform::WorkerPool<PreviewResult> pool(std::min(platform::worker_count(), collected.size()));
     for (const DesignEntry& entry : collected) {
-      pool.submit([&generator, &entry] { return compute_preview(generator, entry); });
+      pool.submit([&job, &entry] { return compute_preview(job, entry); });
     }
     while (auto completion = pool.next_completed())
       outcomes[completion->index] = std::move(completion);
@@ -67,20 +74,21 @@ void append(pdf::FlowableList& content, pdf::FlowableList elements) {
 
 }  // namespace
 
-pdf::FlowableList PDFGenerator::_build_pdf_content(const std::vector<std::string>& files) {
+pdf::FlowableList SpecSheetJob::content(const std::vector<std::string>& files) {
   std::vector<DesignEntry> collected;
   // Per input design: its place in `collected`, or why it cannot be read.
   std::vector<std::variant<std::size_t, std::string>> readings;
   std::vector<std::string> left_out;
   for (const std::string& path : files) {
     std::string failure;
-    std::optional<analysis::DesignDetails> details = _get_embroidery_details(path, &failure);
+    std::optional<analysis::DesignDetails> details =
+        analysis::read_design_details(patterns_, path, settings(), &failure);
     if (!details) {
       readings.emplace_back(std::move(failure));
       left_out.push_back(path);
       continue;
     }
-    if (auto note = _resolve_note_for_file(path); note && !note->empty())
+    if (auto note = analysis::note_for_design(notes_, path); note && !note->empty())
       details->note = std::move(note);
     readings.emplace_back(collected.size());
     collected.emplace_back(path, std::move(*details));
@@ -89,24 +97,41 @@ pdf::FlowableList PDFGenerator::_build_pdf_content(const std::vector<std::string
   pdf::FlowableList content;
   for (std::size_t index = 0; index < files.size(); ++index) {
     if (const auto* design = std::get_if<std::size_t>(&readings[index])) {
-      append(content, _build_design_section(collected[*design].first, collected[*design].second));
-    } else if (_separate_mode) {
-      append(content,
-             _build_unreadable_section(files[index], std::get<std::string>(readings[index])));
+      append(content, pages::design_section(layout_, patterns_, collected[*design].first,
+                                            collected[*design].second));
+    } else if (separate_mode_) {
+      append(content, pages::unreadable_section(layout_, files[index],
+                                                std::get<std::string>(readings[index])));
     }
   }
-  if (include_summary_page && !_separate_mode && collected.size() > 1) {
-    append(content, _build_summary_section(collected, left_out));
+  if (settings().include_summary_page && !separate_mode_ && collected.size() > 1) {
+    append(content, pages::summary_section(layout_, collected, left_out));
   }
   return content;
 }
 
-pdf::FlowableList PDFGenerator::_build_unreadable_content(const std::vector<std::string>& files) {
+pdf::FlowableList SpecSheetJob::unreadable_content(const std::vector<std::string>& files) {
   pdf::FlowableList content;
   for (const std::string& path : files) {
     std::string failure;
-    if (!_get_embroidery_details(path, &failure))
-      append(content, _build_unreadable_section(path, failure));
+    if (!analysis::read_design_details(patterns_, path, settings(), &failure))
+      append(content, pages::unreadable_section(layout_, path, failure));
   }
   return content;
 }
+
+pdf::FlowableList SpecSheetJob::summary_only_content(const std::vector<std::string>& files) {
+  std::vector<DesignEntry> entries;
+  std::vector<std::string> left_out;
+  for (const std::string& path : files) {
+    if (auto details = analysis::read_design_details(patterns_, path, settings())) {
+      entries.emplace_back(path, std::move(*details));
+    } else {
+      left_out.push_back(path);
+    }
+  }
+  if (entries.empty()) return {};
+  return pages::summary_section(layout_, entries, left_out);
+}
+
+}  // namespace generation

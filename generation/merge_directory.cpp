@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+namespace generation {
 namespace {
 
 constexpr const char* kNamePattern = "qlw_merge_XXXXXX";
@@ -44,3 +45,5 @@ void MergeDirectory::remove_with_files() {
   }
   remove_if_empty();
 }
+
+}  // namespace generation

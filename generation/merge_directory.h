@@ -9,6 +9,8 @@
 
 #include "platform/files/owned_files.h"
 
+namespace generation {
+
 class MergeDirectory {
  public:
   // Creates the directory; throws std::system_error when it cannot.
@@ -28,3 +30,5 @@ class MergeDirectory {
   std::string path_;
   files::OwnedDirectory directory_;
 };
+
+}  // namespace generation

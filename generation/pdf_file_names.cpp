@@ -4,10 +4,11 @@
 #include <filesystem>
 #include <system_error>
 
-#include "formats/output_naming.h"
-#include "formats/path_names.h"
+#include "conversion/output_naming.h"
+#include "conversion/path_names.h"
 #include "platform/text/replace_all.h"
 
+namespace generation {
 namespace {
 
 constexpr std::string_view kOriginalNameToken = "{original_name}";
@@ -17,13 +18,13 @@ constexpr char kSeparator = '/';
 
 std::string separate_pdf_name(const std::string& design_path, const std::string& filename_pattern) {
   std::string name = filename_pattern;
-  text::replace_all(name, kOriginalNameToken, formats::split_file_name(design_path).stem);
+  text::replace_all(name, kOriginalNameToken, conversion::split_file_name(design_path).stem);
   return name;
 }
 
 std::string separate_pdf_path(const std::string& output_directory, const std::string& design_path,
                               const std::string& filename_pattern) {
-  return formats::join_path(output_directory, separate_pdf_name(design_path, filename_pattern));
+  return conversion::join_path(output_directory, separate_pdf_name(design_path, filename_pattern));
 }
 
 bool is_plain_file_name(const std::string& name) {
@@ -40,14 +41,16 @@ void check_filename_pattern(const std::string& filename_pattern) {
 }
 
 void check_combined_output_path(const std::string& output_path) {
-  const std::string name = formats::last_path_component(output_path);
+  const std::string name = conversion::last_path_component(output_path);
   std::error_code ignored;
   if (!is_plain_file_name(name) || std::filesystem::is_directory(output_path, ignored)) {
     throw UnusableOutputName("the output path '" + output_path +
                              "' names a folder; a combined PDF needs a file name");
   }
-  if (name.size() > formats::longest_name_in(formats::directory_part(output_path))) {
+  if (name.size() > conversion::longest_name_in(conversion::directory_part(output_path))) {
     throw std::system_error(ENAMETOOLONG, std::generic_category(),
                             "the output file name is longer than its folder allows");
   }
 }
+
+}  // namespace generation

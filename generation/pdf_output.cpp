@@ -3,7 +3,9 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "formats/path_names.h"
+#include "conversion/path_names.h"
+
+namespace generation {
 
 files::StagedFile::Options pdf_output_options(bool overwrite_files) {
   return {.replace_existing = overwrite_files, .reserve_name = false};
@@ -12,7 +14,7 @@ files::StagedFile::Options pdf_output_options(bool overwrite_files) {
 void choose_pdf_name(files::StagedFile& pdf) {
   if (!pdf.choose_final_name()) {
     throw std::runtime_error("Could not allocate unique filename for " +
-                             formats::last_path_component(pdf.final_path()));
+                             conversion::last_path_component(pdf.final_path()));
   }
 }
 
@@ -22,6 +24,8 @@ std::string publish_pdf(files::StagedFile& pdf) {
   } catch (const std::system_error& failure) {
     throw std::system_error(
         failure.code(),
-        "cannot move " + formats::last_path_component(pdf.final_path()) + " into place");
+        "cannot move " + conversion::last_path_component(pdf.final_path()) + " into place");
   }
 }
+
+}  // namespace generation

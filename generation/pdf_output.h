@@ -8,6 +8,8 @@
 
 #include "platform/files/staged_file.h"
 
+namespace generation {
+
 // Unlike a converted design, a PDF's name is not held by a placeholder while it is built: a
 // combined run takes minutes, and an empty file would show under the name all that time. A file
 // that takes the name meanwhile moves the PDF to the next numbered name when it is published.
@@ -27,3 +29,5 @@ std::string build_and_publish(files::StagedFile& pdf, Build&& build) {
   std::forward<Build>(build)(pdf.create_temporary());
   return publish_pdf(pdf);
 }
+
+}  // namespace generation

@@ -4,11 +4,13 @@
 
 #include <string>
 
-#include "formats/progress.h"
+#include "conversion/progress.h"
+
+namespace generation {
 
 class ProgressReporter {
  public:
-  ProgressReporter(const ProgressCallback& callback, long long total)
+  ProgressReporter(const conversion::ProgressCallback& callback, long long total)
       : callback_(callback), total_(total) {}
 
   void operator()(long long current, const std::string& message) const {
@@ -16,6 +18,8 @@ class ProgressReporter {
   }
 
  private:
-  const ProgressCallback& callback_;
+  const conversion::ProgressCallback& callback_;
   long long total_;
 };
+
+}  // namespace generation

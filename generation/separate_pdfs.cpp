@@ -3,31 +3,32 @@
 #include <cerrno>
 #include <system_error>
 
-#include "formats/path_names.h"
+#include "conversion/path_names.h"
 #include "generation/pdf_file_names.h"
 #include "generation/pdf_output.h"
 #include "generation/progress_reporter.h"
 #include "platform/diagnostics.h"
 
+namespace generation {
 namespace {
 
 void report_design_not_written(const std::string& design, const std::string& reason) {
-  write_diagnostic("Cannot write the PDF for " + design + ": " + reason);
+  platform::write_diagnostic("Cannot write the PDF for " + design + ": " + reason);
 }
 
 // Builds and publishes the PDF of one design. A name that only this design makes unusable (empty,
 // "." or "..", longer than the folder allows) costs only this design's PDF, which is reported;
 // every other failure passes to the caller.
-void generate_design_pdf(PDFGenerator& generator, const std::string& design,
+void generate_design_pdf(SpecSheetJob& job, const std::string& design,
                          const std::string& output_directory) {
-  const std::string name = separate_pdf_name(design, generator.filename_pattern);
+  const std::string name = separate_pdf_name(design, job.settings().filename_pattern);
   if (!is_plain_file_name(name)) {
     report_design_not_written(design,
                               "the file-name pattern gives it the unusable name '" + name + "'");
     return;
   }
-  files::StagedFile pdf(formats::join_path(output_directory, name),
-                        pdf_output_options(generator.overwrite_files));
+  files::StagedFile pdf(conversion::join_path(output_directory, name),
+                        pdf_output_options(job.settings().overwrite_files));
   choose_pdf_name(pdf);
   std::string temporary_path;
   try {
@@ -37,23 +38,25 @@ void generate_design_pdf(PDFGenerator& generator, const std::string& design,
     report_design_not_written(design, failure.what());
     return;
   }
-  generator._build_document(temporary_path, generator._build_pdf_content({design}));
+  job.build_document(temporary_path, job.content({design}));
   publish_pdf(pdf);
 }
 
 }  // namespace
 
-void generate_separate_pdfs(PDFGenerator& generator, const std::vector<std::string>& files,
+void generate_separate_pdfs(SpecSheetJob& job, const std::vector<std::string>& files,
                             const std::optional<std::string>& output_directory,
-                            const ProgressCallback& progress_callback) {
+                            const conversion::ProgressCallback& progress_callback) {
   const ProgressReporter progress(progress_callback, static_cast<long long>(files.size()));
   for (std::size_t index = 0; index < files.size(); ++index) {
     const std::string& design = files[index];
     progress(static_cast<long long>(index),
-             "Generating PDF for " + formats::last_path_component(design) + "...");
+             "Generating PDF for " + conversion::last_path_component(design) + "...");
     if (!output_directory) throw MissingOutputPath();
-    check_filename_pattern(generator.filename_pattern);
-    generate_design_pdf(generator, design, *output_directory);
+    check_filename_pattern(job.settings().filename_pattern);
+    generate_design_pdf(job, design, *output_directory);
   }
   progress(static_cast<long long>(files.size()), "Finished generating all PDFs.");
 }
+
+}  // namespace generation

@@ -1,28 +1,32 @@
-// One design's part of a spec sheet: the heading, the information list beside the preview, the
-// footnote, the user's note and the colour section, ending with a page break; or, for a design
-// that cannot be read, the heading and why.
+#include "pages/design_section.h"
+
 #include <memory>
 
-#include "analysis/pdf_generator.h"
-#include "formats/path_names.h"
+#include "conversion/path_names.h"
 #include "pages/color_chart.h"
 #include "pages/information_list.h"
 #include "pages/page_styles.h"
 #include "pages/side_by_side_layout.h"
+#include "platform/embroidery/format_table.h"
 #include "platform/pdf/paragraph.h"
 #include "platform/pdf/paragraph_markup.h"
 #include "platform/text/letter_case.h"
 #include "preview/design_preview.h"
 
-using analysis::DesignDetails;
-
+namespace pages {
 namespace {
+
+using analysis::DesignDetails;
 
 constexpr const char* kSimulatedFootnote =
     "*Preview is simulated; stitch rendering, thread usage, and timing are approximate.";
 
-bool lacks_color_information(const std::string& format) {
-  return format == "DST" || format == "SVG" || format == "GCODE";
+bool lacks_color_information(const embroidery::FormatCodec* codec) {
+  return codec != nullptr && !codec->carries_colors;
+}
+
+bool gets_color_chart(const embroidery::FormatCodec* codec) {
+  return codec == nullptr || codec->sheet_color_chart;
 }
 
 // Line feeds of a note become line breaks once the rest is escaped.
@@ -41,27 +45,31 @@ std::string note_markup(const std::string& note) {
 std::unique_ptr<pdf::Paragraph> heading(const std::string& filename,
                                         const pdf::StyleSheet& styles) {
   return std::make_unique<pdf::Paragraph>("<b>File: " + pdf::escape_markup(filename) + "</b>",
-                                          *styles.get(std::string(pages::kHeadingStyle)));
+                                          *styles.get(std::string(kHeadingStyle)));
 }
 
 }  // namespace
 
-pdf::FlowableList PDFGenerator::_build_unreadable_section(const std::string& file_path,
-                                                          const std::string& failure) const {
+pdf::FlowableList unreadable_section(const PageLayout& layout, const std::string& file_path,
+                                     const std::string& failure) {
+  const pdf::StyleSheet& styles = layout.styles();
   pdf::FlowableList section;
-  section.push_back(heading(formats::last_path_component(file_path), styles));
+  section.push_back(heading(conversion::last_path_component(file_path), styles));
   section.push_back(std::make_unique<pdf::Spacer>(6));
   section.push_back(std::make_unique<pdf::Paragraph>(
       "This design could not be read: " + pdf::escape_markup(failure),
-      *styles.get(std::string(pages::kBodyStyle))));
+      *styles.get(std::string(kBodyStyle))));
   section.push_back(std::make_unique<pdf::PageBreak>());
   return section;
 }
 
-pdf::FlowableList PDFGenerator::_build_design_section(const std::string& file_path,
-                                                      const DesignDetails& details) {
+pdf::FlowableList design_section(const PageLayout& layout, analysis::PatternCache& cache,
+                                 const std::string& file_path, const DesignDetails& details) {
+  const analysis::SpecSheetSettings& settings = layout.settings();
+  const pdf::StyleSheet& styles = layout.styles();
   const std::string format = text::to_upper_ascii(details.format);
-  const auto body = styles.get(std::string(pages::kBodyStyle));
+  const embroidery::FormatCodec* codec = embroidery::codec_for_name(format);
+  const auto body = styles.get(std::string(kBodyStyle));
   pdf::FlowableList section;
   section.push_back(heading(details.filename, styles));
   section.push_back(std::make_unique<pdf::Spacer>(6));
@@ -71,18 +79,19 @@ pdf::FlowableList PDFGenerator::_build_design_section(const std::string& file_pa
   if (details.preview_image_bytes) {
     preview = *details.preview_image_bytes;
   } else {
-    preview::DesignPreview shown = preview::design_preview(*this, file_path, details);
+    preview::DesignPreview shown =
+        preview::design_preview(cache, file_path, details, layout.preview_width());
     preview = std::move(shown.image);
     if (shown.message) alternative = std::move(shown.message);
   }
-  section.push_back(std::make_unique<pages::SideBySideLayout>(
-      pages::information_list(details, machine_speed_spm, bobbin_thread_ratio), _usable_width,
-      alternative, preview));
+  section.push_back(std::make_unique<SideBySideLayout>(
+      information_list(details, settings.machine_speed_spm, settings.bobbin_thread_ratio),
+      layout.usable_width(), alternative, preview));
   section.push_back(std::make_unique<pdf::Spacer>(10));
 
-  const pdf::ParagraphStyle footnote = pages::footnote_style(styles);
+  const pdf::ParagraphStyle footnote = footnote_style(styles);
   section.push_back(std::make_unique<pdf::Paragraph>(
-      lacks_color_information(format)
+      lacks_color_information(codec)
           ? "*No colour details available in " + pdf::escape_markup(format) + "."
           : kSimulatedFootnote,
       footnote));
@@ -99,18 +108,18 @@ pdf::FlowableList PDFGenerator::_build_design_section(const std::string& file_pa
   }
 
   std::unique_ptr<pdf::Flowable> colour_section;
-  if (include_color_charts && !details.colors.empty() && !lacks_color_information(format) &&
-      format != "VP3") {
-    colour_section = pages::color_chart(details.colors, _usable_width, *body);
-  } else if (lacks_color_information(format)) {
+  if (settings.include_color_charts && !details.colors.empty() && !lacks_color_information(codec) &&
+      gets_color_chart(codec)) {
+    colour_section = color_chart(details.colors, layout.usable_width(), *body);
+  } else if (lacks_color_information(codec)) {
     colour_section = std::make_unique<pdf::Paragraph>(
         "<b>No colour details available in " + pdf::escape_markup(format) + ".</b>", *body);
-  } else if (!include_color_charts) {
+  } else if (!settings.include_color_charts) {
     colour_section = std::make_unique<pdf::Paragraph>("Color chart disabled in settings.", *body);
   } else {
     colour_section = std::make_unique<pdf::Paragraph>("No color information available.", *body);
   }
-  if (_is_landscape()) {
+  if (layout.is_landscape()) {
     section.push_back(std::make_unique<pdf::PageBreak>());
   } else {
     section.push_back(std::make_unique<pdf::Spacer>(14));
@@ -119,3 +128,5 @@ pdf::FlowableList PDFGenerator::_build_design_section(const std::string& file_pa
   section.push_back(std::make_unique<pdf::PageBreak>());
   return section;
 }
+
+}  // namespace pages

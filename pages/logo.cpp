@@ -2,9 +2,10 @@
 // megabytes at most), decoded, laid on white, made at most 150 pixels on its longer side and
 // re-encoded as a small JPEG that every page embeds. A logo that does not decode is left out:
 // embedded as it came, it would make every PDF of the run unreadable.
+#include "pages/logo.h"
+
 #include <filesystem>
 
-#include "analysis/pdf_generator.h"
 #include "platform/diagnostics.h"
 #include "platform/files/whole_files.h"
 #include "platform/image/image_decoder.h"
@@ -12,6 +13,7 @@
 #include "platform/raster/flatten.h"
 #include "platform/raster/lanczos_resampler.h"
 
+namespace pages {
 namespace {
 
 constexpr int kLogoLongestSide = 150;
@@ -59,13 +61,15 @@ std::vector<std::uint8_t> prepared_logo_jpeg(const std::vector<std::uint8_t>& by
 
 }  // namespace
 
-void PDFGenerator::_prepare_logo() {
+std::optional<pdf::ImageReader> prepared_logo(const std::string& logo_path) {
   std::error_code missing;
-  if (logo_path.empty() || !std::filesystem::exists(logo_path, missing)) return;
+  if (logo_path.empty() || !std::filesystem::exists(logo_path, missing)) return std::nullopt;
   try {
-    _logo_reader.emplace(prepared_logo_jpeg(read_logo_file(logo_path)));
+    return pdf::ImageReader(prepared_logo_jpeg(read_logo_file(logo_path)));
   } catch (const std::exception& error) {
-    _logo_reader.reset();
-    write_diagnostic(std::string("Error preparing logo: ") + error.what());
+    platform::write_diagnostic(std::string("Error preparing logo: ") + error.what());
+    return std::nullopt;
   }
 }
+
+}  // namespace pages

@@ -3,8 +3,9 @@
 #include <ctime>
 #include <string>
 
-#include "analysis/pdf_generator.h"
+#include "pages/page_layout.h"
 
+namespace pages {
 namespace {
 
 constexpr double kCopyrightFontSize = 8;
@@ -37,19 +38,22 @@ int current_local_year() {
 
 }  // namespace
 
-void PDFGenerator::_draw_header(pdf::Canvas& canvas, const pdf::DocumentTemplate& document) const {
+void PageLayout::draw_header(pdf::Canvas& canvas, const pdf::DocumentTemplate& document) const {
   canvas.save_state();
   const double page_width = document.page_size().width;
   const double page_height = document.page_size().height;
+  const std::string& copyright_message = settings_.copyright_message;
   if (!copyright_message.empty()) {
     canvas.set_font(pdf::StandardFont::helvetica, kCopyrightFontSize);
     canvas.draw_string(document.left_margin(), page_height - kCopyrightBelowTop,
                        "\u00a9 " + with_controls_as_blanks(copyright_message) + " " +
                            std::to_string(current_local_year()));
   }
-  if (_logo_reader) {
-    canvas.draw_image(*_logo_reader, page_width - document.right_margin() - kLogoBox,
+  if (logo_) {
+    canvas.draw_image(*logo_, page_width - document.right_margin() - kLogoBox,
                       page_height - kLogoBoxBelowTop, kLogoBox, kLogoBox);
   }
   canvas.restore_state();
 }
+
+}  // namespace pages

@@ -1,10 +1,10 @@
 // The paragraph styles of the spec sheets, derived from the layout layer's sample sheet.
 #include "pages/page_styles.h"
 
-#include "analysis/pdf_generator.h"
+namespace pages {
 
-void PDFGenerator::_setup_custom_styles() {
-  styles = pdf::sample_style_sheet();
+pdf::StyleSheet spec_sheet_styles() {
+  pdf::StyleSheet styles = pdf::sample_style_sheet();
   styles.add({.name = std::string(pages::kHeadingStyle),
               .parent = styles.get("Heading2"),
               .font_size = 14,
@@ -14,9 +14,8 @@ void PDFGenerator::_setup_custom_styles() {
               .font_size = 10,
               .leading = 12,
               .space_after = 4});
+  return styles;
 }
-
-namespace pages {
 
 pdf::ParagraphStyle footnote_style(const pdf::StyleSheet& styles) {
   return {.name = std::string(kFootnoteStyle),

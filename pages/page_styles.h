@@ -11,6 +11,9 @@ inline constexpr std::string_view kHeadingStyle = "CustomHeading";
 inline constexpr std::string_view kBodyStyle = "CustomBody";
 inline constexpr std::string_view kFootnoteStyle = "Footnote";
 
+// The sample sheet with the heading and body styles of the spec sheets added.
+pdf::StyleSheet spec_sheet_styles();
+
 // Italic 8 on 10, derived from the sample sheet's italic body style.
 pdf::ParagraphStyle footnote_style(const pdf::StyleSheet& styles);
 

@@ -1,17 +1,17 @@
-// The run sheet summary that closes a combined spec sheet: one table row per design, in the
-// order of the document.
+#include "pages/run_sheet_summary.h"
+
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "analysis/number_text.h"
-#include "analysis/pdf_generator.h"
-#include "formats/path_names.h"
+#include "conversion/path_names.h"
 #include "pages/page_styles.h"
 #include "platform/pdf/paragraph.h"
 #include "platform/pdf/paragraph_markup.h"
 #include "platform/pdf/table.h"
 
+namespace pages {
 namespace {
 
 constexpr double kColumnShares[] = {0.28, 0.10, 0.14, 0.10, 0.14, 0.12, 0.12};
@@ -26,16 +26,18 @@ std::unique_ptr<pdf::Paragraph> left_out_line(const std::vector<std::string>& le
   std::string names;
   for (const std::string& path : left_out) {
     if (!names.empty()) names += ", ";
-    names += pdf::escape_markup(formats::last_path_component(path));
+    names += pdf::escape_markup(conversion::last_path_component(path));
   }
   return std::make_unique<pdf::Paragraph>("Left out, as they could not be read: " + names, body);
 }
 
 }  // namespace
 
-pdf::FlowableList PDFGenerator::_build_summary_section(
-    const std::vector<DesignEntry>& entries, const std::vector<std::string>& left_out) const {
-  const auto body = styles.get(std::string(pages::kBodyStyle));
+pdf::FlowableList summary_section(const PageLayout& layout,
+                                  const std::vector<analysis::DesignEntry>& entries,
+                                  const std::vector<std::string>& left_out) {
+  const pdf::StyleSheet& styles = layout.styles();
+  const auto body = styles.get(std::string(kBodyStyle));
   std::vector<pdf::TableRow> rows;
   rows.push_back({"Design", "Format", "Size (mm)", "Colors", "Stitches", "Thread (m)", "Run Time"});
   for (const auto& [path, details] : entries) {
@@ -48,7 +50,7 @@ pdf::FlowableList PDFGenerator::_build_summary_section(
                     details.thread_usage_display.top, details.estimated_runtime_display});
   }
   std::vector<double> widths;
-  for (const double share : kColumnShares) widths.push_back(_usable_width * share);
+  for (const double share : kColumnShares) widths.push_back(layout.usable_width() * share);
   pdf::TableStyle style;
   style.font({0, 0}, {-1, -1}, "Helvetica")
       .font_size({0, 0}, {-1, -1}, 10)
@@ -57,8 +59,8 @@ pdf::FlowableList PDFGenerator::_build_summary_section(
       .vertical_alignment({0, 0}, {-1, -1}, pdf::VerticalAlignment::middle);
 
   pdf::FlowableList section;
-  section.push_back(std::make_unique<pdf::Paragraph>(
-      "<b>Run Sheet Summary</b>", *styles.get(std::string(pages::kHeadingStyle))));
+  section.push_back(std::make_unique<pdf::Paragraph>("<b>Run Sheet Summary</b>",
+                                                     *styles.get(std::string(kHeadingStyle))));
   section.push_back(std::make_unique<pdf::Spacer>(10));
   section.push_back(std::make_unique<pdf::Table>(std::move(rows), std::move(widths), style));
   section.push_back(std::make_unique<pdf::Spacer>(8));
@@ -68,18 +70,4 @@ pdf::FlowableList PDFGenerator::_build_summary_section(
   return section;
 }
 
-// Analyses the designs without rendering any preview; designs that cannot be read are left out
-// of the table and named under it.
-pdf::FlowableList PDFGenerator::_build_summary_only_content(const std::vector<std::string>& files) {
-  std::vector<DesignEntry> entries;
-  std::vector<std::string> left_out;
-  for (const std::string& path : files) {
-    if (auto details = _get_embroidery_details(path)) {
-      entries.emplace_back(path, std::move(*details));
-    } else {
-      left_out.push_back(path);
-    }
-  }
-  if (entries.empty()) return {};
-  return _build_summary_section(entries, left_out);
-}
+}  // namespace pages

@@ -5,6 +5,8 @@
 
 #include "platform/failure_chain.h"
 
+namespace platform {
+
 namespace {
 
 void write_whole(const std::string& text) {
@@ -31,3 +33,5 @@ void write_diagnostic_with_trace(std::string_view headline, const std::exception
   text += '\n';
   write_whole(text);
 }
+
+}  // namespace platform

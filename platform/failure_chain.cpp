@@ -7,6 +7,8 @@
 #include <typeinfo>
 #include <vector>
 
+namespace platform {
+
 namespace {
 
 constexpr std::size_t kIndentPerLevel = 2;
@@ -76,3 +78,5 @@ FailureDescription describe_failure(const std::exception_ptr& failure) {
   if (!message_found) description.message = "unknown failure";
   return description;
 }
+
+}  // namespace platform

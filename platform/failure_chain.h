@@ -7,6 +7,8 @@
 #include <string>
 #include <utility>
 
+namespace platform {
+
 // A level of context: "the operation named here failed because of the nested exception".
 class OperationFailure : public std::runtime_error {
  public:
@@ -32,3 +34,5 @@ struct FailureDescription {
 };
 
 FailureDescription describe_failure(const std::exception_ptr& failure);
+
+}  // namespace platform

@@ -30,7 +30,6 @@ class PathList {
 }  // namespace
 
 std::vector<ColorPath> collect_color_paths(const embroidery::Pattern& pattern,
-                                           std::span<const int> change_commands,
                                            const ThreadMap& threads, const RenderFlags& flags) {
   PathList paths;
   std::size_t thread_index = 0;
@@ -43,10 +42,7 @@ std::vector<ColorPath> collect_color_paths(const embroidery::Pattern& pattern,
     const int command = stitches[at].command;
     if (command != embroidery::STITCH) {
       open_path = nullptr;
-      if (std::find(change_commands.begin(), change_commands.end(), command) !=
-          change_commands.end()) {
-        ++thread_index;
-      }
+      if (embroidery::is_change_command(command)) ++thread_index;
       continue;
     }
     if (open_path != nullptr) {

@@ -29,7 +29,6 @@ struct ColorPath {
 // Colours come from resolve_thread_color with the thread index of each run (the number of
 // change commands before it); failures of the thread accessors pass to the caller.
 std::vector<ColorPath> collect_color_paths(const embroidery::Pattern& pattern,
-                                           std::span<const int> change_commands,
                                            const ThreadMap& threads, const RenderFlags& flags);
 
 }  // namespace preview

@@ -5,7 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "analysis/pdf_generator.h"
+#include "analysis/design_details.h"
+#include "analysis/pattern_cache.h"
 
 namespace preview {
 
@@ -14,7 +15,15 @@ struct DesignPreview {
   std::optional<std::string> message;  // shown in place of a picture
 };
 
-DesignPreview design_preview(PDFGenerator& generator, const std::string& file_path,
-                             const analysis::DesignDetails& details);
+// The JPEG preview, `width` points wide, of the design at `file_path` read through the cache; none
+// when there is no design, it has no extent, or drawing it fails (written to standard error with
+// a trace).
+std::optional<analysis::JpegBytes> design_preview_image(analysis::PatternCache& cache,
+                                                        const std::string& file_path, double width,
+                                                        bool schematic);
+
+// The preview of an analysed design at `width` points.
+DesignPreview design_preview(analysis::PatternCache& cache, const std::string& file_path,
+                             const analysis::DesignDetails& details, double width);
 
 }  // namespace preview

@@ -27,12 +27,11 @@ constexpr raster::UnsharpSettings kSharpening{1.0, 120, 2};
 constexpr int kJpegQuality = 88;
 
 // The supersampled canvas with every stitch drawn on it, softened where the mode asks for it.
-raster::RgbaCanvas draw_canvas(const embroidery::Pattern& pattern, const PreviewRequest& request,
-                               const PreviewGeometry& geometry, const RenderMode& mode) {
+raster::RgbaCanvas draw_canvas(const embroidery::Pattern& pattern, const PreviewGeometry& geometry,
+                               const RenderMode& mode) {
   raster::RgbaCanvas canvas(geometry.canvas_width(), geometry.canvas_height(), kTransparentWhite);
-  const ThreadMap threads = build_thread_map(pattern, request.change_commands);
-  const std::vector<ColorPath> paths =
-      collect_color_paths(pattern, request.change_commands, threads, mode.flags);
+  const ThreadMap threads = build_thread_map(pattern);
+  const std::vector<ColorPath> paths = collect_color_paths(pattern, threads, mode.flags);
   draw_color_paths(canvas, pattern, paths, geometry, mode);
   if (mode.blur) raster::gaussian_blur(canvas, kBlurSigma);
   return canvas;
@@ -73,8 +72,8 @@ std::optional<std::vector<std::uint8_t>> render_preview_image(const embroidery::
   const PreviewGeometry geometry(request.width, bounds);
   const RenderMode mode = choose_render_mode(has_color_info, is_dst, request.schematic);
   raster::RgbaCanvas image =
-      raster::resample_lanczos(draw_canvas(pattern, request, geometry, mode),
-                               geometry.final_width(), geometry.final_height(), kTransparentWhite);
+      raster::resample_lanczos(draw_canvas(pattern, geometry, mode), geometry.final_width(),
+                               geometry.final_height(), kTransparentWhite);
   sharpen(image);
   raster::flatten_on_white(image);
   if (mode.greyscale) raster::to_greyscale(image);

@@ -18,7 +18,6 @@ struct PreviewRequest {
   std::string_view format;  // the design file's extension without its dot, e.g. "DST"
   double width = 0;         // target width in points (72 to the inch)
   bool schematic = false;
-  std::span<const int> change_commands;  // commands that advance to the next thread
 };
 
 // The JPEG bytes, at most 1800 pixels on the longer side; no value for a design without extent

@@ -4,8 +4,7 @@
 
 namespace preview {
 
-ThreadMap build_thread_map(const embroidery::Pattern& pattern,
-                           std::span<const int> change_commands) {
+ThreadMap build_thread_map(const embroidery::Pattern& pattern) {
   ThreadMap map;
   if (!pattern.threadlist.empty()) {
     map.threads_.reserve(pattern.threadlist.size());
@@ -15,11 +14,10 @@ ThreadMap build_thread_map(const embroidery::Pattern& pattern,
     map.size_ = map.threads_.size();
     return map;
   }
-  const auto changes = std::count_if(
-      pattern.stitches.begin(), pattern.stitches.end(), [&](const embroidery::Stitch& stitch) {
-        return std::find(change_commands.begin(), change_commands.end(), stitch.command) !=
-               change_commands.end();
-      });
+  const auto changes = std::count_if(pattern.stitches.begin(), pattern.stitches.end(),
+                                     [](const embroidery::Stitch& stitch) {
+                                       return embroidery::is_change_command(stitch.command);
+                                     });
   map.size_ = static_cast<std::size_t>(changes) + 1;
   return map;
 }

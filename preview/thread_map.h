@@ -21,7 +21,7 @@ class ThreadMap {
   std::size_t size() const { return size_; }
 
  private:
-  friend ThreadMap build_thread_map(const embroidery::Pattern&, std::span<const int>);
+  friend ThreadMap build_thread_map(const embroidery::Pattern&);
 
   std::vector<const embroidery::PatternThread*> threads_;
   std::size_t size_ = 0;
@@ -29,9 +29,7 @@ class ThreadMap {
 
 // A design with a thread list maps index i to the list's i-th entry (an empty palette slot is an
 // absent entry). Without one, the map has one absent entry per change command, plus one, so that
-// every thread index of the design lies within it. `change_commands` lists the commands that
-// advance to the next thread.
-ThreadMap build_thread_map(const embroidery::Pattern& pattern,
-                           std::span<const int> change_commands);
+// every thread index of the design lies within it.
+ThreadMap build_thread_map(const embroidery::Pattern& pattern);
 
 }  // namespace preview

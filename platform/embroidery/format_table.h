@@ -36,14 +36,34 @@ class DesignWriteError : public std::runtime_error {
 using Reader = Pattern (*)(std::span<const std::uint8_t> data);
 using Writer = void (*)(const Pattern& pattern, ByteSink& out);
 
+// Everything the system knows about one format.
 struct FormatCodec {
   std::string_view name;                     // upper case, e.g. "DST"
   std::vector<std::string_view> extensions;  // lower case with the dot, first is the usual one
   Reader read = nullptr;                     // null when the format cannot be read
   Writer write = nullptr;                    // null when the format cannot be written
+  // The place of the format among the common ones, from 1; 0 for the others. The readers of a
+  // file whose extension does not tell are tried, and the writers listed, in this order: formats
+  // whose headers are easy to recognise or whose files are common come first.
+  int commonness = 0;
+  // Whether the format's files can be told from their bytes. A reader without a signature takes
+  // almost any bytes for stitches (a damaged PES file reads as a few thousand EXP or XXX
+  // stitches), so reading a file as that format says nothing about it: only the extension
+  // names it.
+  bool has_signature = true;
+  // Whether its designs name their thread colours; a spec sheet has no colour details to show
+  // for the others.
+  bool carries_colors = true;
+  // Whether a spec sheet draws its designs' preview and colour chart.
+  bool sheet_preview = true;
+  bool sheet_color_chart = true;
+  // The maker whose machines the format belongs to: the brand of a thread that names none.
+  std::string_view thread_brand;
 };
 
 const std::vector<FormatCodec>& format_codecs();
+// The formats with a commonness, most common first.
+std::vector<const FormatCodec*> common_codecs();
 const FormatCodec* codec_for_name(std::string_view name);  // case-insensitive
 const FormatCodec* codec_for_extension(std::string_view extension);
 

@@ -7,8 +7,6 @@
 // save_state/restore_state bracket the PDF graphics state (font, colours, line width and the
 // translation), so whatever happens between them does not leak out.
 
-#include <hpdf.h>
-
 #include <string_view>
 #include <vector>
 
@@ -22,7 +20,9 @@ class HpdfDocument;
 
 class Canvas {
  public:
-  Canvas(HpdfDocument& document, HPDF_Page page, double width, double height);
+  // `page` is the libharu page handle (HPDF_Page), kept opaque here so that only the adapter
+  // compiles against libharu's header.
+  Canvas(HpdfDocument& document, void* page, double width, double height);
 
   double page_width() const { return width_; }
   double page_height() const { return height_; }
@@ -79,7 +79,7 @@ class Canvas {
   void check(const char* action);
 
   HpdfDocument& document_;
-  HPDF_Page page_;
+  void* page_;  // HPDF_Page
   double width_;
   double height_;
   std::vector<State> states_;

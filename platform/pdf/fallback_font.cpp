@@ -53,8 +53,8 @@ const FallbackFont* FallbackFont::instance() {
     try {
       return std::unique_ptr<FallbackFont>(new FallbackFont(kFontPath));
     } catch (const std::exception& failure) {
-      write_diagnostic(std::string("Characters beyond the standard fonts will show as '?': ") +
-                       failure.what());
+      platform::write_diagnostic(
+          std::string("Characters beyond the standard fonts will show as '?': ") + failure.what());
       return nullptr;
     }
   }();

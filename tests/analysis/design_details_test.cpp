@@ -1,10 +1,11 @@
+#include "analysis/design_details.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <filesystem>
 
 #include "analysis/color_entry.h"
-#include "analysis/pdf_generator.h"
 #include "platform/embroidery/codecs/dst_header.h"
 #include "platform/embroidery/format_table.h"
 #include "tests/platform/embroidery/sample_files.h"
@@ -18,6 +19,14 @@ using analysis::DesignDetails;
 using embroidery::Pattern;
 using embroidery::PatternThread;
 using namespace embroidery;  // command codes
+
+// The details of a design file as a run with this machine speed and bobbin ratio sees them.
+std::optional<DesignDetails> details_of(const std::string& path, long long machine_speed = 700,
+                                        double bobbin_ratio = 1.0) {
+  analysis::PatternCache cache;
+  return analysis::read_design_details(
+      cache, path, {.machine_speed_spm = machine_speed, .bobbin_thread_ratio = bobbin_ratio});
+}
 
 TEST(ColorEntry, ResolvesNameColourCatalogueAndBrand) {
   Pattern jef_design;
@@ -95,9 +104,7 @@ TEST_F(DesignDetailsTest, HandComputedDesignWithoutThreads) {
   }
   pattern.end();
   const std::string path = write("hand.exp", pattern);
-  PDFGenerator generator("landscape", true, "{original_name}_spec.pdf", false, std::nullopt,
-                         std::nullopt, 700, 1.5);
-  const auto details = generator._get_embroidery_details(path);
+  const auto details = details_of(path, 700, 1.5);
   ASSERT_TRUE(details.has_value());
   EXPECT_EQ(details->filename, "hand.exp");
   EXPECT_EQ(details->format, "EXP");
@@ -131,9 +138,8 @@ TEST_F(DesignDetailsTest, RunTimeAtTheConfiguredSpeed) {
   for (int i = 0; i < 7000; ++i) pattern.add(i % 2 * 10, 0);
   pattern.end();
   const std::string path = write("many.exp", pattern);
-  EXPECT_EQ(PDFGenerator()._get_embroidery_details(path)->estimated_runtime_display, "10m 0s");
-  PDFGenerator fast("landscape", true, "", false, std::nullopt, std::nullopt, 1200);
-  EXPECT_EQ(fast._get_embroidery_details(path)->estimated_runtime_display, "5m 50s");
+  EXPECT_EQ(details_of(path)->estimated_runtime_display, "10m 0s");
+  EXPECT_EQ(details_of(path, 1200)->estimated_runtime_display, "5m 50s");
 }
 
 // 100 stitches on one spot and a jump 10 mm away: nothing measured, so the top thread is taken
@@ -144,8 +150,7 @@ TEST_F(DesignDetailsTest, ThreadEstimateFromTheAreaWhenNothingIsMeasured) {
   pattern.add(100, 100, JUMP);
   pattern.end();
   const std::string path = write("spot.exp", pattern);
-  PDFGenerator generator("landscape", true, "", false, std::nullopt, std::nullopt, 700, 1.5);
-  const auto details = generator._get_embroidery_details(path);
+  const auto details = details_of(path, 700, 1.5);
   ASSERT_TRUE(details.has_value());
   EXPECT_EQ(details->thread_usage_display.top, "0.10 m");
   EXPECT_EQ(details->thread_usage_display.bobbin, "0.15 m");
@@ -159,7 +164,7 @@ TEST_F(DesignDetailsTest, ThreadsOfTheFileNameTheColours) {
   for (int i = 0; i < 5; ++i) pattern.add(90, i * 20);
   pattern.end();
   const std::string path = write("leaf.vp3", pattern);
-  const auto details = PDFGenerator()._get_embroidery_details(path);
+  const auto details = details_of(path);
   ASSERT_TRUE(details.has_value());
   ASSERT_EQ(details->colors.size(), 2u);
   EXPECT_EQ(details->colors[0].name, "Cherry");
@@ -179,7 +184,7 @@ TEST_F(DesignDetailsTest, ThreadsOfTheFileNameTheColours) {
 TEST_F(DesignDetailsTest, UnreadableDesignGivesNothingAndOneDiagnostic) {
   const std::string path = scratch_.write_file("broken.pes", "not a design").string();
   ::testing::internal::CaptureStderr();
-  const auto details = PDFGenerator()._get_embroidery_details(path);
+  const auto details = details_of(path);
   const std::string diagnostics = ::testing::internal::GetCapturedStderr();
   EXPECT_FALSE(details.has_value());
   EXPECT_EQ(diagnostics.rfind("Error reading embroidery file " + path + " for details: ", 0), 0u);
@@ -190,13 +195,12 @@ TEST_F(DesignDetailsTest, UnreadableDesignGivesNothingAndOneDiagnostic) {
 TEST(DesignDetailsSamples, DstSizesAgreeWithTheirHeaders) {
   const auto samples = embroidery::testing::sample_files("DST");
   ASSERT_FALSE(samples.empty());
-  PDFGenerator generator;
   for (const auto& sample : samples) {
     SCOPED_TRACE(sample.path.filename().string());
     const auto bytes = embroidery::read_file_bytes(sample.path.string());
     const auto header = embroidery::parse_dst_header(embroidery::ByteCursor(bytes).slice(0, 512));
     auto field = [&](const char* label) { return std::stod(header.fields.at(label)); };
-    const auto details = generator._get_embroidery_details(sample.path.string());
+    const auto details = details_of(sample.path.string());
     ASSERT_TRUE(details.has_value());
     if (field("+X") + field("-X") + field("+Y") + field("-Y") == 0) continue;  // not filled in
     EXPECT_NEAR(details->width, (field("+X") + field("-X")) / 10.0, 0.1);
@@ -209,12 +213,11 @@ TEST(DesignDetailsSamples, DstSizesAgreeWithTheirHeaders) {
 
 // Files that carry their own thread tables get one entry per thread, with the thread's colour.
 TEST(DesignDetailsSamples, ThreadTablesBecomeColourEntries) {
-  PDFGenerator generator;
   for (const std::string format : {"PES", "JEF", "VP3"}) {
     for (const auto& sample : embroidery::testing::sample_files(format)) {
       SCOPED_TRACE(sample.path.filename().string());
       const Pattern pattern = embroidery::read_any(sample.path.string());
-      const auto details = generator._get_embroidery_details(sample.path.string());
+      const auto details = details_of(sample.path.string());
       ASSERT_TRUE(details.has_value());
       if (pattern.threadlist.empty()) continue;
       ASSERT_EQ(details->colors.size(), pattern.threadlist.size());

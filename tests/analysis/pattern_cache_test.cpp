@@ -8,7 +8,6 @@
 #include <stdexcept>
 #include <thread>
 
-#include "analysis/pdf_generator.h"
 #include "platform/embroidery/format_table.h"
 #include "tests/scratch_directory.h"
 
@@ -63,6 +62,22 @@ TEST(PatternCache, ChangedFileIsReadAgainAndReplacesItsEntry) {
   EXPECT_EQ(counting.calls, 2);
   EXPECT_EQ(after->stitches.size(), 6u);
   EXPECT_EQ(cache.size(), 1u);
+}
+
+// Another file moved under the name keeps neither the old inode nor, as a rule, anything else:
+// a time and size that happen to agree do not make it the file that was read.
+TEST(PatternCache, ReplacedFileIsReadAgainEvenWithTheSameTimeAndSize) {
+  ScratchDirectory scratch;
+  const std::string path = scratch.write_file("rose.dst", "abc").string();
+  CountingReader counting;
+  PatternCache cache(counting.reader());
+  const SharedPattern before = cache.get(path);
+  const std::filesystem::path other = scratch.write_file("other.dst", "xyz");
+  std::filesystem::last_write_time(other, std::filesystem::last_write_time(path));
+  std::filesystem::rename(other, path);
+  const SharedPattern after = cache.get(path);
+  EXPECT_EQ(counting.calls, 2);
+  EXPECT_NE(before, after);
 }
 
 TEST(PatternCache, PathsAreKeysAsPassed) {
@@ -132,18 +147,18 @@ TEST(PatternCache, ServesEightThreadsAtOnce) {
   EXPECT_LT(counting.calls, 8 * 200);
 }
 
-TEST(PDFGeneratorCache, ReadsDesignsByExtensionThroughTheCache) {
+TEST(PatternCache, DefaultReaderReadsDesignsByExtension) {
   ScratchDirectory scratch;
   embroidery::Pattern square;
   for (auto [x, y] : {std::pair{0, 0}, {100, 0}, {100, 100}, {0, 100}}) square.add(x, y);
   square.end();
   const std::string path = scratch.file("square.exp");
   embroidery::write_as("EXP", square, path);
-  PDFGenerator generator;
-  const SharedPattern pattern = generator._get_pattern(path);
+  PatternCache cache;
+  const SharedPattern pattern = cache.get(path);
   ASSERT_NE(pattern, nullptr);
-  EXPECT_EQ(generator._get_pattern(path), pattern);
-  EXPECT_THROW(generator._get_pattern(scratch.file("missing.exp")), embroidery::DesignReadError);
+  EXPECT_EQ(cache.get(path), pattern);
+  EXPECT_THROW(cache.get(scratch.file("missing.exp")), embroidery::DesignReadError);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
+#include "analysis/pattern_metrics.h"
 
-#include "analysis/pdf_generator.h"
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -35,10 +35,7 @@ void expect_blocks(const PatternMetrics& metrics, const std::vector<ExpectedBloc
 
 class PatternMetricsTest : public ::testing::Test {
  protected:
-  PatternMetrics metrics_of(const Pattern& pattern) {
-    return generator_._calculate_pattern_metrics(pattern);
-  }
-  PDFGenerator generator_;
+  PatternMetrics metrics_of(const Pattern& pattern) { return analysis::pattern_metrics(pattern); }
 };
 
 TEST_F(PatternMetricsTest, ThreadListModeMeasuresFromJumpsAndNotAcrossTrims) {

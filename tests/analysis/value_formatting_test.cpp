@@ -1,10 +1,12 @@
+#include "analysis/value_formatting.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 
+#include "analysis/hoop.h"
 #include "analysis/number_text.h"
-#include "analysis/pdf_generator.h"
 
 namespace {
 
@@ -51,7 +53,7 @@ TEST(FormatLength, MetresWithTwoDecimalsFromMillimetres) {
   };
   for (const auto& [millimetres, expected] : cases) {
     SCOPED_TRACE(millimetres);
-    EXPECT_EQ(PDFGenerator::_format_length_m(millimetres), expected);
+    EXPECT_EQ(analysis::format_length_m(millimetres), expected);
   }
 }
 
@@ -65,20 +67,20 @@ TEST(FormatDuration, HoursMinutesSecondsFromRoundedSeconds) {
   };
   for (const auto& [minutes, expected] : cases) {
     SCOPED_TRACE(minutes);
-    EXPECT_EQ(PDFGenerator::_format_duration_minutes(minutes), expected);
+    EXPECT_EQ(analysis::format_duration_minutes(minutes), expected);
   }
 }
 
 TEST(FormatPosition, OneDecimalMillimetresOrNotAvailable) {
-  EXPECT_EQ(PDFGenerator::_format_position(std::nullopt), "N/A");
-  EXPECT_EQ(PDFGenerator::_format_position(PointMm{0, 0}), "X: 0.0 mm, Y: 0.0 mm");
-  EXPECT_EQ(PDFGenerator::_format_position(PointMm{-0.04, 0.05}), "X: -0.0 mm, Y: 0.1 mm");
-  EXPECT_EQ(PDFGenerator::_format_position(PointMm{12.25, -3.35}), "X: 12.2 mm, Y: -3.4 mm");
+  EXPECT_EQ(analysis::format_position(std::nullopt), "N/A");
+  EXPECT_EQ(analysis::format_position(PointMm{0, 0}), "X: 0.0 mm, Y: 0.0 mm");
+  EXPECT_EQ(analysis::format_position(PointMm{-0.04, 0.05}), "X: -0.0 mm, Y: 0.1 mm");
+  EXPECT_EQ(analysis::format_position(PointMm{12.25, -3.35}), "X: 12.2 mm, Y: -3.4 mm");
 }
 
 TEST(RecommendHoop, SmallestFittingHoopSquareForSquareishDesigns) {
   auto row = [](int number) {
-    const analysis::Hoop& hoop = PDFGenerator::HOOP_LIBRARY[number - 1];
+    const analysis::Hoop& hoop = analysis::kHoopLibrary[number - 1];
     return std::string(hoop.name) + " (usable " + analysis::fixed_decimals(hoop.width, 0) + " x " +
            analysis::fixed_decimals(hoop.height, 0) + " mm)";
   };
@@ -94,14 +96,14 @@ TEST(RecommendHoop, SmallestFittingHoopSquareForSquareishDesigns) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
-    const auto hoop = PDFGenerator::_recommend_hoop(c.width, c.height);
+    const auto hoop = analysis::recommend_hoop(c.width, c.height);
     if (c.expected_row == 0) {
       EXPECT_FALSE(hoop.has_value());
     } else {
       EXPECT_EQ(hoop, row(c.expected_row));
     }
   }
-  EXPECT_EQ(PDFGenerator::_recommend_hoop(195, 195),
+  EXPECT_EQ(analysis::recommend_hoop(195, 195),
             std::string("200 x 200 mm (8\" x 8\") (usable 200 x 200 mm)"));
 }
 

@@ -9,6 +9,7 @@
 
 #include "tests/cli/backend_process.h"
 
+namespace cli {
 namespace {
 
 using nlohmann::ordered_json;
@@ -387,3 +388,4 @@ TEST(BackendResult, BatchOutcomesKeepInputPathsAsGivenInTaskOrder) {
 }
 
 }  // namespace
+}  // namespace cli

@@ -20,6 +20,7 @@
 #include "platform/embroidery/format_table.h"
 #include "tests/cli/backend_process.h"
 
+namespace cli {
 namespace {
 
 namespace fs = std::filesystem;
@@ -359,3 +360,4 @@ TEST(ConvertBatchProcess, AFileTooShortForAnyDesignConvertsUnderNoName) {
 }
 
 }  // namespace
+}  // namespace cli

@@ -29,6 +29,7 @@
 #include "tests/platform/pdf/test_images.h"
 #include "tests/temporary_location.h"
 
+namespace cli {
 namespace {
 
 namespace fs = std::filesystem;
@@ -575,3 +576,4 @@ TEST_F(SpecSheetConditions, ControlCharactersInTheCopyrightLineShowAsBlanks) {
 }
 
 }  // namespace
+}  // namespace cli

@@ -19,6 +19,7 @@
 #include "tests/platform/pdf/pdf_inspection.h"
 #include "tests/temporary_location.h"
 
+namespace cli {
 namespace {
 
 namespace fs = std::filesystem;
@@ -159,3 +160,4 @@ TEST_F(GeneratePdfProcess, KilledCombinedRunNeverLeavesABrokenSheet) {
 }
 
 }  // namespace
+}  // namespace cli

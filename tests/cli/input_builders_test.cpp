@@ -11,7 +11,10 @@
 #include "cli/target_format_list.h"
 #include "tests/cli/backend_process.h"
 
+namespace cli {
 namespace {
+
+using analysis::NotesMap;
 
 using FormatList = std::vector<std::optional<std::string>>;
 using Paths = std::vector<std::string>;
@@ -136,3 +139,4 @@ TEST(DesignList, ListFileWinsAndUnreadableInputsFailWithAClearText) {
 }
 
 }  // namespace
+}  // namespace cli

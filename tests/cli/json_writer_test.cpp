@@ -4,6 +4,7 @@
 
 #include <limits>
 
+namespace cli {
 namespace {
 
 using nlohmann::ordered_json;
@@ -79,3 +80,4 @@ TEST(WriteJson, RealNumbersUseShortestRoundTripDigits) {
 }
 
 }  // namespace
+}  // namespace cli

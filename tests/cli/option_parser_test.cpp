@@ -11,6 +11,7 @@
 #include "cli/backend_options.h"
 #include "cli/number_literals.h"
 
+namespace cli {
 namespace {
 
 ParseResult parse(std::vector<std::string> arguments) {
@@ -157,3 +158,4 @@ TEST(BackendOptions, SwitchesAndSettingsReachTheirFields) {
 }
 
 }  // namespace
+}  // namespace cli

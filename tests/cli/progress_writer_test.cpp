@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+namespace cli {
 namespace {
 
 TEST(ProgressPercentage, DividesFirstThenTruncatesWithoutClamping) {
@@ -30,7 +31,7 @@ TEST(ProgressLine, IsPrefixedJsonWithMembersInOrder) {
 }
 
 TEST(SendProgressToElectron, WritesOneFlushedLinePerCallThroughTheCallbackType) {
-  const ProgressCallback callback = send_progress_to_electron;
+  const conversion::ProgressCallback callback = send_progress_to_electron;
   testing::internal::CaptureStdout();
   callback(0, 0, "Batch processing complete.");
   callback(3, 2, "over");
@@ -42,3 +43,4 @@ TEST(SendProgressToElectron, WritesOneFlushedLinePerCallThroughTheCallbackType) 
 }
 
 }  // namespace
+}  // namespace cli

@@ -15,6 +15,7 @@
 #include "tests/pages/spec_sheet_fixture.h"
 #include "tests/platform/pdf/pdf_inspection.h"
 
+namespace cli {
 namespace {
 
 namespace fs = std::filesystem;
@@ -259,3 +260,4 @@ TEST_F(SpecSheetPages, NamesAndNotesInOtherScriptsShowEveryCharacter) {
 }
 
 }  // namespace
+}  // namespace cli

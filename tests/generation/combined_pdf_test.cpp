@@ -16,6 +16,10 @@
 namespace {
 
 namespace fs = std::filesystem;
+using generation::design_page_renderer;
+using generation::generate_combined_pdf;
+using generation::PageRenderer;
+using generation::SpecSheetJob;
 using generation::testing::Progress;
 using generation::testing::SpecSheetRun;
 using pages::testing::contains;
@@ -23,12 +27,12 @@ using pdf::testing::page_count;
 using pdf::testing::pdf_text;
 using pdf::testing::qpdf_check;
 
-// The generator's own renderer, except that the designs at `failing` throw and the earlier
+// The job's own renderer, except that the designs at `failing` throw and the earlier
 // designs finish later than the later ones.
-PageRenderer renderer_failing_at(PDFGenerator& generator, const std::vector<std::string>& files,
+PageRenderer renderer_failing_at(SpecSheetJob& job, const std::vector<std::string>& files,
                                  const std::vector<std::size_t>& failing) {
-  return [&generator, files, failing, own = design_page_renderer(generator)](
-             const std::string& design, const std::string& page) {
+  return [&job, files, failing, own = design_page_renderer(job)](const std::string& design,
+                                                                 const std::string& page) {
     const std::size_t index =
         static_cast<std::size_t>(std::find(files.begin(), files.end(), design) - files.begin());
     std::this_thread::sleep_for(std::chrono::milliseconds(20 * (files.size() - index)));
@@ -39,16 +43,14 @@ PageRenderer renderer_failing_at(PDFGenerator& generator, const std::vector<std:
 }
 
 // Runs the combined driver as generate_pdf does, with a renderer of the test's choosing.
-bool run_combined(SpecSheetRun& run, PDFGenerator& generator, const std::vector<std::string>& files,
+bool run_combined(SpecSheetRun& run, SpecSheetJob& job, const std::vector<std::string>& files,
                   const std::string& output, const PageRenderer& renderer) {
-  generator._set_page_geometry();
-  generator._prepare_logo();
   run.progress.clear();
   ::testing::internal::CaptureStderr();
   bool answer = true;
   try {
     generate_combined_pdf(
-        generator, files, output,
+        job, files, output,
         [&run](long long current, long long total, const std::string& message) {
           run.progress.emplace_back(current, total, message);
         },
@@ -69,10 +71,9 @@ std::vector<std::string> messages(const std::vector<Progress>& progress) {
 TEST(CombinedPdf, PagesMergeInInputOrderWhateverOrderTheyFinishIn) {
   SpecSheetRun run;
   const auto files = run.designs({"first", "second", "third"});
-  PDFGenerator generator;
+  SpecSheetJob job({}, {}, false);
   const std::string output = run.path("all.pdf");
-  ASSERT_TRUE(
-      run_combined(run, generator, files, output, renderer_failing_at(generator, files, {})));
+  ASSERT_TRUE(run_combined(run, job, files, output, renderer_failing_at(job, files, {})));
   EXPECT_TRUE(qpdf_check(output));
   const std::string text = pdf_text(output);
   const auto first = text.find("File: first.dst");
@@ -97,10 +98,9 @@ TEST(CombinedPdf, PagesMergeInInputOrderWhateverOrderTheyFinishIn) {
 TEST(CombinedPdf, AFailedRenderTaskLeavesItsDesignOutAndIsNamed) {
   SpecSheetRun run;
   const auto files = run.designs({"first", "second", "third"});
-  PDFGenerator generator;
+  SpecSheetJob job({}, {}, false);
   const std::string output = run.path("all.pdf");
-  ASSERT_TRUE(
-      run_combined(run, generator, files, output, renderer_failing_at(generator, files, {1})));
+  ASSERT_TRUE(run_combined(run, job, files, output, renderer_failing_at(job, files, {1})));
   const std::string text = pdf_text(output);
   EXPECT_TRUE(contains(text, "File: first.dst"));
   EXPECT_FALSE(contains(text, "File: second.dst"));
@@ -115,10 +115,9 @@ TEST(CombinedPdf, AFailedRenderTaskLeavesItsDesignOutAndIsNamed) {
 TEST(CombinedPdf, EveryTaskFailingLeavesTheSummaryAloneWithoutFallback) {
   SpecSheetRun run;
   const auto files = run.designs({"first", "second"});
-  PDFGenerator generator;
+  SpecSheetJob job({}, {}, false);
   const std::string output = run.path("all.pdf");
-  ASSERT_TRUE(
-      run_combined(run, generator, files, output, renderer_failing_at(generator, files, {0, 1})));
+  ASSERT_TRUE(run_combined(run, job, files, output, renderer_failing_at(job, files, {0, 1})));
   const std::string text = pdf_text(output);
   EXPECT_TRUE(contains(text, "Run Sheet Summary"));
   EXPECT_FALSE(contains(text, "File: first.dst"));
@@ -130,11 +129,9 @@ TEST(CombinedPdf, EveryTaskFailingLeavesTheSummaryAloneWithoutFallback) {
 TEST(CombinedPdf, EveryTaskFailingWithoutSummaryTakesTheFallback) {
   SpecSheetRun run;
   const auto files = run.designs({"first", "second"});
-  PDFGenerator generator("landscape", true, "{original_name}_spec.pdf", false, std::nullopt,
-                         std::nullopt, 700, 1.0, /*include_summary_page=*/false);
+  SpecSheetJob job({.include_summary_page = false}, {}, false);
   const std::string output = run.path("all.pdf");
-  ASSERT_TRUE(
-      run_combined(run, generator, files, output, renderer_failing_at(generator, files, {0, 1})));
+  ASSERT_TRUE(run_combined(run, job, files, output, renderer_failing_at(job, files, {0, 1})));
   const std::vector<std::string> expected = {"Rendering pages in parallel...",
                                              "Rendered 1/2 pages...",
                                              "Rendered 2/2 pages...",
@@ -163,10 +160,9 @@ TEST(CombinedPdf, OneDesignAndSummaryOffGiveNoSummaryPage) {
     std::vector<std::string> names = {"first", "second"};
     names.resize(static_cast<std::size_t>(test.designs));
     const auto files = run.designs(names);
-    PDFGenerator generator("landscape", true, "{original_name}_spec.pdf", false, std::nullopt,
-                           std::nullopt, 700, 1.0, test.summary);
+    const analysis::SpecSheetSettings settings{.include_summary_page = test.summary};
     const std::string output = run.path("all.pdf");
-    ASSERT_TRUE(run.generate(generator, files, output, false)) << run.standard_error;
+    ASSERT_TRUE(run.generate(settings, files, output, false)) << run.standard_error;
     EXPECT_FALSE(contains(pdf_text(output), "Run Sheet Summary"));
   }
 }
@@ -175,9 +171,8 @@ TEST(CombinedPdf, AnUnreadableDesignIsNamedUnderTheSummaryOnly) {
   SpecSheetRun run;
   auto files = run.designs({"first"});
   files.push_back(run.path("absent.dst"));
-  PDFGenerator generator;
   const std::string output = run.path("all.pdf");
-  ASSERT_TRUE(run.generate(generator, files, output, false)) << run.standard_error;
+  ASSERT_TRUE(run.generate({}, files, output, false)) << run.standard_error;
   const std::string text = pdf_text(output);
   EXPECT_TRUE(contains(text, "Run Sheet Summary"));
   EXPECT_TRUE(contains(text, "first.dst"));
@@ -188,9 +183,8 @@ TEST(CombinedPdf, AnUnreadableDesignIsNamedUnderTheSummaryOnly) {
 
 TEST(CombinedPdf, EmptyListBuildsAnEmptyDocument) {
   SpecSheetRun run;
-  PDFGenerator generator;
   const std::string output = run.path("all.pdf");
-  ASSERT_TRUE(run.generate(generator, {}, output, false)) << run.standard_error;
+  ASSERT_TRUE(run.generate({}, {}, output, false)) << run.standard_error;
   const std::vector<Progress> expected = {{0, 0, "Rendering pages in parallel..."},
                                           {-1, 0, "Merging pages..."},
                                           {0, 0, "Rendering pages sequentially (fallback)..."},
@@ -207,8 +201,8 @@ TEST(CombinedPdf, AnExistingOutputIsKeptOrReplacedAsOverwritingSays) {
     const auto files = run.designs({"first"});
     const std::string output = run.path("all.pdf");
     std::ofstream(output) << "the user's earlier sheet";
-    PDFGenerator generator("landscape", true, "{original_name}_spec.pdf", overwrite);
-    ASSERT_TRUE(run.generate(generator, files, output, false)) << run.standard_error;
+    ASSERT_TRUE(run.generate({.overwrite_files = overwrite}, files, output, false))
+        << run.standard_error;
     const std::string written = overwrite ? output : run.path("all (1).pdf");
     EXPECT_TRUE(qpdf_check(written));
     if (!overwrite) {
@@ -227,13 +221,13 @@ TEST(CombinedPdf, AFileThatTakesTheNameDuringTheRunIsKept) {
   SpecSheetRun run;
   const auto files = run.designs({"first", "second"});
   const std::string output = run.path("all.pdf");
-  PDFGenerator generator;
-  const PageRenderer renderer = [&output, own = design_page_renderer(generator)](
+  SpecSheetJob job({}, {}, false);
+  const PageRenderer renderer = [&output, own = design_page_renderer(job)](
                                     const std::string& design, const std::string& page) {
     std::ofstream(output) << "another job's sheet";
     own(design, page);
   };
-  ASSERT_TRUE(run_combined(run, generator, files, output, renderer)) << run.standard_error;
+  ASSERT_TRUE(run_combined(run, job, files, output, renderer)) << run.standard_error;
   std::ifstream theirs(output);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(theirs), {}), "another job's sheet");
   EXPECT_TRUE(qpdf_check(run.path("all (1).pdf")));
@@ -255,8 +249,7 @@ TEST(CombinedPdf, FailedRunsLeaveNothingBehind) {
     SpecSheetRun run;
     const auto files = run.designs({"first", "second"});
     const std::string output = run.path("absent/all.pdf");
-    PDFGenerator generator("landscape", true, "{original_name}_spec.pdf", test.overwrite);
-    EXPECT_FALSE(run.generate(generator, files,
+    EXPECT_FALSE(run.generate({.overwrite_files = test.overwrite}, files,
                               test.give_output ? std::optional<std::string>(output) : std::nullopt,
                               false));
     EXPECT_TRUE(contains(run.standard_error, "Error during PDF generation: "))
@@ -273,9 +266,10 @@ TEST(CombinedPdf, AnUnreadableLogoIsReportedAndTheSheetStillBuilt) {
   const auto files = run.designs({"first"});
   const std::string logo = run.path("logo.png");
   std::ofstream(logo) << "not an image";
-  PDFGenerator generator("landscape", true, "{original_name}_spec.pdf", false, "Studio", logo);
   const std::string output = run.path("all.pdf");
-  ASSERT_TRUE(run.generate(generator, files, output, false)) << run.standard_error;
+  ASSERT_TRUE(
+      run.generate({.copyright_message = "Studio", .logo_path = logo}, files, output, false))
+      << run.standard_error;
   EXPECT_TRUE(qpdf_check(output));
   EXPECT_TRUE(contains(pdf_text(output), "Studio"));
   EXPECT_TRUE(contains(run.standard_error, "Error preparing logo: ")) << run.standard_error;

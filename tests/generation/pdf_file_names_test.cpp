@@ -10,6 +10,7 @@
 #include "generation/pdf_output.h"
 #include "tests/scratch_directory.h"
 
+namespace generation {
 namespace {
 
 TEST(PdfFileNames, SeparatePdfTakesTheDesignStemIntoThePattern) {
@@ -104,3 +105,4 @@ TEST(MergeDirectory, NamesPagesByInputPlaceAndGoesWhenEmpty) {
 }
 
 }  // namespace
+}  // namespace generation

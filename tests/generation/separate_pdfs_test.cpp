@@ -24,8 +24,7 @@ TEST(SeparatePdfs, EachDesignGetsItsSheetAndTakenNamesAreNumbered) {
   fs::create_directory(out);
   std::ofstream(out + "/rose_spec.pdf") << "earlier";
   std::ofstream(out + "/rose_spec (1).pdf") << "earlier";
-  PDFGenerator generator;
-  ASSERT_TRUE(run.generate(generator, files, out, true)) << run.standard_error;
+  ASSERT_TRUE(run.generate({}, files, out, true)) << run.standard_error;
   EXPECT_TRUE(contains(pdf_text(out + "/rose_spec (2).pdf"), "File: rose.dst"));
   EXPECT_TRUE(contains(pdf_text(out + "/tulip_spec.pdf"), "File: tulip.dst"));
   const std::vector<Progress> expected = {{0, 2, "Generating PDF for rose.dst..."},
@@ -44,8 +43,9 @@ TEST(SeparatePdfs, APatternWithoutTheNameNumbersOrReplaces) {
     const auto files = run.designs({"rose", "tulip", "lily"});
     const std::string out = run.path("out");
     fs::create_directory(out);
-    PDFGenerator generator("landscape", true, "sheet.pdf", overwrite);
-    ASSERT_TRUE(run.generate(generator, files, out, true)) << run.standard_error;
+    const analysis::SpecSheetSettings settings{.filename_pattern = "sheet.pdf",
+                                               .overwrite_files = overwrite};
+    ASSERT_TRUE(run.generate(settings, files, out, true)) << run.standard_error;
     if (overwrite) {
       EXPECT_TRUE(contains(pdf_text(out + "/sheet.pdf"), "File: lily.dst"));
       EXPECT_EQ(std::distance(fs::directory_iterator(out), fs::directory_iterator()), 1);
@@ -61,8 +61,7 @@ TEST(SeparatePdfs, AnUnreadableDesignGetsAPageSayingWhy) {
   SpecSheetRun run;
   const std::string out = run.path("out");
   fs::create_directory(out);
-  PDFGenerator generator;
-  ASSERT_TRUE(run.generate(generator, {run.path("absent.pes")}, out, true)) << run.standard_error;
+  ASSERT_TRUE(run.generate({}, {run.path("absent.pes")}, out, true)) << run.standard_error;
   EXPECT_TRUE(qpdf_check(out + "/absent_spec.pdf"));
   EXPECT_EQ(pdf::testing::page_count(out + "/absent_spec.pdf"), 1);
   const std::string text = pdf_text(out + "/absent_spec.pdf");
@@ -72,8 +71,7 @@ TEST(SeparatePdfs, AnUnreadableDesignGetsAPageSayingWhy) {
 
 TEST(SeparatePdfs, EmptyListWritesNothingAndSucceeds) {
   SpecSheetRun run;
-  PDFGenerator generator;
-  ASSERT_TRUE(run.generate(generator, {}, std::nullopt, true));
+  ASSERT_TRUE(run.generate({}, {}, std::nullopt, true));
   const std::vector<Progress> expected = {{0, 0, "Finished generating all PDFs."}};
   EXPECT_EQ(run.progress, expected);
 }
@@ -82,8 +80,7 @@ TEST(SeparatePdfs, EmptyListWritesNothingAndSucceeds) {
 TEST(SeparatePdfs, AMissingFolderFailsTheRunCleanly) {
   SpecSheetRun run;
   const auto files = run.designs({"rose"});
-  PDFGenerator generator;
-  EXPECT_FALSE(run.generate(generator, files, run.path("absent"), true));
+  EXPECT_FALSE(run.generate({}, files, run.path("absent"), true));
   EXPECT_TRUE(contains(run.standard_error, "Error during PDF generation: ")) << run.standard_error;
   EXPECT_FALSE(fs::exists(run.path("absent")));
   const std::vector<Progress> expected = {{0, 1, "Generating PDF for rose.dst..."}};

@@ -10,6 +10,7 @@
 #include <tuple>
 #include <vector>
 
+#include "generation/spec_sheet_job.h"
 #include "tests/pages/spec_sheet_fixture.h"
 #include "tests/temporary_location.h"
 
@@ -35,12 +36,12 @@ class SpecSheetRun {
   std::string temporary_location() const { return temporary_location_.path().string(); }
 
   // Runs generate_pdf and keeps its answer, its progress and its standard error.
-  bool generate(PDFGenerator& generator, const std::vector<std::string>& files,
+  bool generate(const analysis::SpecSheetSettings& settings, const std::vector<std::string>& files,
                 const std::optional<std::string>& output_path, bool separate) {
     progress.clear();
     ::testing::internal::CaptureStderr();
-    const bool answer = generator.generate_pdf(
-        files, output_path, separate,
+    const bool answer = generation::generate_pdf(
+        settings, files, output_path, separate,
         [this](long long current, long long total, const std::string& message) {
           progress.emplace_back(current, total, message);
         },

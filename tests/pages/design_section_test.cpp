@@ -2,6 +2,7 @@
 
 #include <ctime>
 
+#include "analysis/notes_map.h"
 #include "pages/color_chart.h"
 #include "pages/information_list.h"
 #include "tests/pages/spec_sheet_fixture.h"
@@ -11,13 +12,11 @@ namespace {
 using pages::testing::block_design;
 using pages::testing::contains;
 using pages::testing::page_text;
+using pages::testing::settings_with;
+using pages::testing::SheetSetup;
 using pages::testing::SpecSheetFixture;
 using pdf::testing::page_count;
 using pdf::testing::placed_words;
-
-PDFGenerator generator_with(const std::string& layout, bool charts = true) {
-  return PDFGenerator(layout, charts);
-}
 
 const std::string kSimulated =
     "*Preview is simulated; stitch rendering, thread usage, and timing are approximate.";
@@ -26,13 +25,12 @@ TEST(DesignSection, LandscapePutsTheChartOnAPageOfItsOwn) {
   SpecSheetFixture fixture;
   const std::string design =
       fixture.design("rose & <leaf>.pes", block_design({0xCC0000, 0xFFFFFF, 0x1030A0}, 12));
-  PDFGenerator generator = generator_with("landscape");
-  generator.notes_map = {{"rose & <leaf>.pes", "Hoop twice\nUse <metallic> & gold"}};
-  auto details = generator._get_embroidery_details(design);
+  SheetSetup sheet(settings_with("landscape"));
+  const analysis::NotesMap notes = {{"rose & <leaf>.pes", "Hoop twice\nUse <metallic> & gold"}};
+  auto details = sheet.details(design);
   ASSERT_TRUE(details.has_value());
-  details->note = generator._resolve_note_for_file(design);
-  generator._set_page_geometry();
-  const auto pdf = fixture.build(generator, generator._build_design_section(design, *details));
+  details->note = analysis::note_for_design(notes, design);
+  const auto pdf = fixture.build(sheet.layout, sheet.section(design, *details));
 
   ASSERT_EQ(page_count(pdf), 2);
   const auto words = placed_words(pdf);
@@ -58,8 +56,8 @@ TEST(DesignSection, PortraitKeepsEverythingOnOnePage) {
   SpecSheetFixture fixture;
   const std::string design =
       fixture.design("rose.pes", block_design({0xCC0000, 0x00AA00, 0x1030A0}, 12));
-  PDFGenerator generator = generator_with("Landscape");  // not exactly "landscape": portrait
-  const auto pdf = fixture.section(generator, design);
+  SheetSetup sheet(settings_with("Landscape"));  // not exactly "landscape": portrait
+  const auto pdf = fixture.section(sheet, design);
   ASSERT_EQ(page_count(pdf), 1);
   const auto words = placed_words(pdf);
   EXPECT_GT(pdf::testing::find_word(words, "*Preview").bottom,
@@ -88,8 +86,8 @@ TEST(DesignSection, ColourSectionFollowsTheFormatAndSettings) {
     SCOPED_TRACE(std::string(c.file) + (c.charts ? " charts on" : " charts off"));
     SpecSheetFixture fixture;
     const std::string design = fixture.design(c.file, block_design({0xCC0000, 0x00AA00}, 10));
-    PDFGenerator generator = generator_with("landscape", c.charts);
-    const auto pdf = fixture.section(generator, design);
+    SheetSetup sheet(settings_with("landscape", c.charts));
+    const auto pdf = fixture.section(sheet, design);
     ASSERT_EQ(page_count(pdf), 2);
     const auto words = placed_words(pdf);
     EXPECT_TRUE(contains(page_text(words, 1), c.footnote)) << page_text(words, 1);
@@ -107,13 +105,12 @@ TEST(DesignSection, DesignWithoutColoursAndAServedEmptyPreview) {
   embroidery::Pattern pattern = block_design({0xCC0000}, 10);
   pattern.threadlist.clear();
   const std::string design = fixture.design("bare.exp", pattern);
-  PDFGenerator generator;
-  generator._set_page_geometry();
-  auto details = generator._get_embroidery_details(design);
+  SheetSetup sheet;
+  auto details = sheet.details(design);
   ASSERT_TRUE(details.has_value());
   details->colors.clear();
   details->preview_image_bytes = std::optional<analysis::JpegBytes>{};  // served, without a preview
-  const auto pdf = fixture.build(generator, generator._build_design_section(design, *details));
+  const auto pdf = fixture.build(sheet.layout, sheet.section(design, *details));
   const auto words = placed_words(pdf);
   EXPECT_EQ(page_text(words, 2), "No color information available.");
   EXPECT_TRUE(pdf::testing::pdf_images(pdf).empty());
@@ -122,13 +119,12 @@ TEST(DesignSection, DesignWithoutColoursAndAServedEmptyPreview) {
 TEST(ColorChart, ThreadNamesInOtherScriptsShowAsTheyAre) {
   SpecSheetFixture fixture;
   const std::string design = fixture.design("threads.pes", block_design({0xCC0000, 0x1030A0}, 12));
-  PDFGenerator generator;
-  generator._set_page_geometry();
-  auto details = generator._get_embroidery_details(design);
+  SheetSetup sheet;
+  auto details = sheet.details(design);
   ASSERT_TRUE(details.has_value());
   details->colors[0].name = "\u039A\u03CC\u03BA\u03BA\u03B9\u03BD\u03BF";  // Κόκκινο
   details->colors[1].name = "\u0421\u0438\u043D\u0438\u0439 \u85CD";       // Синий 藍
-  const auto pdf = fixture.build(generator, generator._build_design_section(design, *details));
+  const auto pdf = fixture.build(sheet.layout, sheet.section(design, *details));
   const std::string chart = page_text(placed_words(pdf), 2);
   EXPECT_TRUE(contains(chart, "\u039A\u03CC\u03BA\u03BA\u03B9\u03BD\u03BF")) << chart;
   EXPECT_TRUE(contains(chart, "\u0421\u0438\u043D\u0438\u0439 \u85CD")) << chart;

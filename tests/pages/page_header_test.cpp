@@ -4,6 +4,8 @@
 #include <ctime>
 #include <filesystem>
 
+#include "pages/logo.h"
+#include "pages/page_layout.h"
 #include "platform/pdf/paragraph.h"
 #include "platform/pdf/text_metrics.h"
 #include "platform/raster/index_canvas.h"
@@ -26,13 +28,17 @@ int this_year() {
 }
 
 // Two pages of text under the header.
-pdf::FlowableList two_pages(const PDFGenerator& generator) {
+// A layout with this copyright line and logo.
+pages::PageLayout layout_with(const std::string& copyright, const std::string& logo) {
+  return pages::PageLayout({.copyright_message = copyright, .logo_path = logo});
+}
+
+pdf::FlowableList two_pages(const pages::PageLayout& layout) {
   pdf::FlowableList content;
-  content.push_back(
-      std::make_unique<pdf::Paragraph>("First page", *generator.styles.get("Normal")));
+  content.push_back(std::make_unique<pdf::Paragraph>("First page", *layout.styles().get("Normal")));
   content.push_back(std::make_unique<pdf::PageBreak>());
   content.push_back(
-      std::make_unique<pdf::Paragraph>("Second page", *generator.styles.get("Normal")));
+      std::make_unique<pdf::Paragraph>("Second page", *layout.styles().get("Normal")));
   return content;
 }
 
@@ -45,10 +51,8 @@ TEST(PageHeader, CopyrightLineAndLogoOnEveryPage) {
   SpecSheetFixture fixture;
   const std::string logo =
       write_bytes(fixture, "logo.png", pdf::testing::solid_png(300, 100, {0, 90, 200, 255}));
-  PDFGenerator generator("landscape", true, "", false, "Studio", logo);
-  generator._set_page_geometry();
-  generator._prepare_logo();
-  const auto pdf = fixture.build(generator, two_pages(generator));
+  const pages::PageLayout layout = layout_with("Studio", logo);
+  const auto pdf = fixture.build(layout, two_pages(layout));
   const auto words = placed_words(pdf);
   const std::string year = std::to_string(this_year());
   for (int page = 1; page <= 2; ++page) {
@@ -71,10 +75,8 @@ TEST(PageHeader, CopyrightLineAndLogoOnEveryPage) {
 
 TEST(PageHeader, NoMessageNoLogoDrawsNothing) {
   SpecSheetFixture fixture;
-  PDFGenerator generator;
-  generator._set_page_geometry();
-  generator._prepare_logo();
-  const auto pdf = fixture.build(generator, two_pages(generator));
+  const pages::PageLayout layout({});
+  const auto pdf = fixture.build(layout, two_pages(layout));
   EXPECT_EQ(pdf::testing::page_words(placed_words(pdf), 1),
             std::vector<std::string>({"First", "page"}));
   EXPECT_TRUE(pdf_images(pdf).empty());
@@ -112,17 +114,15 @@ TEST(PrepareLogo, ShrinksFlattensAndLeavesOutWhatDoesNotDecode) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SpecSheetFixture fixture;
-    PDFGenerator generator("landscape", true, "", false, std::nullopt,
-                           write_bytes(fixture, c.name, c.bytes));
-    generator._set_page_geometry();
+    const std::string logo_path = write_bytes(fixture, c.name, c.bytes);
     ::testing::internal::CaptureStderr();
-    generator._prepare_logo();
+    const std::optional<pdf::ImageReader> logo = pages::prepared_logo(logo_path);
     const std::string diagnostics = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(diagnostics.rfind("Error preparing logo: ", 0) == 0, c.diagnostic) << diagnostics;
-    EXPECT_EQ(generator._logo_reader.has_value(), c.width != 0);
-    if (!generator._logo_reader) continue;
-    EXPECT_EQ(generator._logo_reader->width(), c.width);
-    EXPECT_EQ(generator._logo_reader->height(), c.height);
+    EXPECT_EQ(logo.has_value(), c.width != 0);
+    if (!logo) continue;
+    EXPECT_EQ(logo->width(), c.width);
+    EXPECT_EQ(logo->height(), c.height);
   }
 }
 
@@ -130,10 +130,8 @@ TEST(PrepareLogo, TransparencyOfAnRgbaLogoBecomesWhite) {
   SpecSheetFixture fixture;
   const std::string logo = write_bytes(
       fixture, "logo.png", pdf::testing::half_transparent_png(100, 100, {0, 0, 0, 255}));
-  PDFGenerator generator("landscape", true, "", false, std::nullopt, logo);
-  generator._set_page_geometry();
-  generator._prepare_logo();
-  const auto pdf = fixture.build(generator, two_pages(generator));
+  const pages::PageLayout layout = layout_with("", logo);
+  const auto pdf = fixture.build(layout, two_pages(layout));
   // The logo box spans x 763.09 to 813.09 and y 535.28 to 585.28: its left half was transparent.
   const auto page = pdf::testing::render_page(pdf, 1, 72);
   const auto pixel = [&](double x, double y) {
@@ -167,21 +165,19 @@ TEST(PrepareLogo, OnlyASmallRegularPictureFileIsRead) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
-    PDFGenerator generator("landscape", true, "", false, std::nullopt, c.path);
     ::testing::internal::CaptureStderr();
-    generator._prepare_logo();
+    const std::optional<pdf::ImageReader> logo = pages::prepared_logo(c.path);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(),
               "Error preparing logo: " + c.message + "\n");
-    EXPECT_FALSE(generator._logo_reader.has_value());
+    EXPECT_FALSE(logo.has_value());
   }
 }
 
 TEST(PrepareLogo, MissingFileIsNoLogoWithoutAMessage) {
-  PDFGenerator generator("landscape", true, "", false, std::nullopt, "/nonexistent/logo.png");
   ::testing::internal::CaptureStderr();
-  generator._prepare_logo();
+  const std::optional<pdf::ImageReader> logo = pages::prepared_logo("/nonexistent/logo.png");
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
-  EXPECT_FALSE(generator._logo_reader.has_value());
+  EXPECT_FALSE(logo.has_value());
 }
 
 }  // namespace

@@ -1,10 +1,11 @@
+#include "pages/run_sheet_summary.h"
+
 #include <gtest/gtest.h>
 
 #include "tests/pages/spec_sheet_fixture.h"
 
 namespace {
 
-using pages::testing::block_design;
 using pages::testing::contains;
 using pages::testing::page_text;
 using pages::testing::SpecSheetFixture;
@@ -25,13 +26,12 @@ analysis::DesignDetails details_named(const std::string& name, double width, dou
 
 TEST(RunSheetSummary, OneRowPerDesignInOrder) {
   SpecSheetFixture fixture;
-  PDFGenerator generator;
-  generator._set_page_geometry();
-  const std::vector<DesignEntry> entries = {{"a/b & c.pes", details_named("b & c.pes", 95, 80.26)},
-                                            {"a/alpha.pes", details_named("alpha.pes", 10, 10)},
-                                            {"a/zeta.pes", details_named("zeta.pes", 1, 2)}};
-  const auto words =
-      placed_words(fixture.build(generator, generator._build_summary_section(entries)));
+  const pages::PageLayout layout({});
+  const std::vector<analysis::DesignEntry> entries = {
+      {"a/b & c.pes", details_named("b & c.pes", 95, 80.26)},
+      {"a/alpha.pes", details_named("alpha.pes", 10, 10)},
+      {"a/zeta.pes", details_named("zeta.pes", 1, 2)}};
+  const auto words = placed_words(fixture.build(layout, pages::summary_section(layout, entries)));
   const std::string text = page_text(words, 1);
   EXPECT_TRUE(contains(
       text, "Run Sheet Summary Design Format Size (mm) Colors Stitches Thread (m) Run Time"))
@@ -43,26 +43,6 @@ TEST(RunSheetSummary, OneRowPerDesignInOrder) {
                        "Thread usage and runtime values are approximate estimates based on the "
                        "configured machine speed."));
   EXPECT_EQ(pdf::testing::find_word(words, "Thread").text, "Thread");
-}
-
-TEST(RunSheetSummary, SummaryOnlyContentNamesUnreadableDesignsUnderTheTable) {
-  SpecSheetFixture fixture;
-  const std::string readable = fixture.design("good.pes", block_design({0xCC0000}, 10));
-  const std::string broken = fixture.scratch().write_file("broken.pes", "nothing").string();
-  PDFGenerator generator;
-  generator._set_page_geometry();
-  ::testing::internal::CaptureStderr();
-  auto one_row =
-      generator._build_summary_only_content({broken, readable, fixture.scratch().file("gone.pes")});
-  auto none = generator._build_summary_only_content({broken});
-  ::testing::internal::GetCapturedStderr();
-  EXPECT_TRUE(none.empty());
-  const std::string text = page_text(placed_words(fixture.build(generator, std::move(one_row))), 1);
-  EXPECT_TRUE(contains(text, "Run Time good.pes PES")) << text;
-  EXPECT_TRUE(contains(text,
-                       "configured machine speed. Left out, as they could not be read: "
-                       "broken.pes, gone.pes"))
-      << text;
 }
 
 }  // namespace

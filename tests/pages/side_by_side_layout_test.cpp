@@ -51,17 +51,15 @@ TEST(SideBySideLayout, HalvesAndHeightFromTheLines) {
 // what follows the block.
 TEST(SideBySideLayout, DrawsTheListThePreviewBoxAndNothingBelowItself) {
   SpecSheetFixture fixture;
-  PDFGenerator generator;
-  generator._set_page_geometry();
+  const pages::PageLayout layout({});
   std::vector<InfoPair> pairs = fifteen_short_pairs();
-  const SideBySideLayout probe(pairs, generator._usable_width);
+  const SideBySideLayout probe(pairs, layout.usable_width());
   pairs[14].second = three_line_value(probe.left_width - 140);
   pdf::FlowableList content;
-  content.push_back(std::make_unique<SideBySideLayout>(pairs, generator._usable_width,
-                                                       "No preview for this one"));
   content.push_back(
-      std::make_unique<pdf::Paragraph>("Afterwards", *generator.styles.get("Normal")));
-  const auto words = placed_words(fixture.build(generator, std::move(content)));
+      std::make_unique<SideBySideLayout>(pairs, layout.usable_width(), "No preview for this one"));
+  content.push_back(std::make_unique<pdf::Paragraph>("Afterwards", *layout.styles().get("Normal")));
+  const auto words = placed_words(fixture.build(layout, std::move(content)));
 
   const auto title = find_word(words, "Details");
   const auto first = find_word(words, "Label1:");
@@ -87,16 +85,15 @@ TEST(SideBySideLayout, DrawsTheListThePreviewBoxAndNothingBelowItself) {
 
 TEST(SideBySideLayout, PreviewImageIsDrawnAndUnreadableBytesGiveAnEmptyBox) {
   SpecSheetFixture fixture;
-  PDFGenerator generator;
-  generator._set_page_geometry();
+  const pages::PageLayout layout({});
   pdf::FlowableList content;
-  content.push_back(std::make_unique<SideBySideLayout>(
-      fifteen_short_pairs(), generator._usable_width, std::nullopt,
-      pdf::testing::solid_jpeg(720, 360, {200, 30, 30, 255})));
-  content.push_back(std::make_unique<SideBySideLayout>(fifteen_short_pairs(),
-                                                       generator._usable_width, std::nullopt,
+  content.push_back(
+      std::make_unique<SideBySideLayout>(fifteen_short_pairs(), layout.usable_width(), std::nullopt,
+                                         pdf::testing::solid_jpeg(720, 360, {200, 30, 30, 255})));
+  content.push_back(std::make_unique<SideBySideLayout>(fifteen_short_pairs(), layout.usable_width(),
+                                                       std::nullopt,
                                                        std::vector<std::uint8_t>{1, 2, 3}));
-  const auto pdf = fixture.build(generator, std::move(content));
+  const auto pdf = fixture.build(layout, std::move(content));
   const auto images = pdf::testing::pdf_images(pdf);
   ASSERT_EQ(images.size(), 1u);
   EXPECT_EQ(images[0].width, 720);

@@ -6,7 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "analysis/pdf_generator.h"
+#include "analysis/design_details.h"
+#include "analysis/pattern_cache.h"
+#include "pages/design_section.h"
+#include "pages/page_layout.h"
 #include "platform/embroidery/format_table.h"
 #include "tests/platform/pdf/pdf_inspection.h"
 #include "tests/scratch_directory.h"
@@ -34,6 +37,27 @@ inline embroidery::Pattern block_design(const std::vector<std::uint32_t>& colors
   return pattern;
 }
 
+// Settings from the option texts a run would be given.
+inline analysis::SpecSheetSettings settings_with(const std::string& layout, bool charts = true) {
+  return {.layout = analysis::page_orientation_named(layout), .include_color_charts = charts};
+}
+
+// A run's page layout with the cache its designs are read through.
+struct SheetSetup {
+  explicit SheetSetup(analysis::SpecSheetSettings settings = {}) : layout(std::move(settings)) {}
+
+  std::optional<analysis::DesignDetails> details(const std::string& design_path) {
+    return analysis::read_design_details(cache, design_path, layout.settings());
+  }
+  pdf::FlowableList section(const std::string& design_path,
+                            const analysis::DesignDetails& design_details) {
+    return pages::design_section(layout, cache, design_path, design_details);
+  }
+
+  pages::PageLayout layout;
+  analysis::PatternCache cache;
+};
+
 class SpecSheetFixture {
  public:
   // Writes the design in the format its name's extension says.
@@ -43,20 +67,19 @@ class SpecSheetFixture {
     return path;
   }
 
-  // Builds the content into a PDF with the generator's page setup and header.
-  std::filesystem::path build(PDFGenerator& generator, pdf::FlowableList content,
+  // Builds the content into a PDF with the layout's pages and header.
+  std::filesystem::path build(const PageLayout& layout, pdf::FlowableList content,
                               const std::string& name = "sheet.pdf") const {
     const std::string path = scratch_.file(name);
-    generator._build_document(path, std::move(content));
+    layout.build_document(path, std::move(content));
     return path;
   }
 
   // One design's section, from its details, as a PDF.
-  std::filesystem::path section(PDFGenerator& generator, const std::string& design_path) const {
-    generator._set_page_geometry();
-    const auto details = generator._get_embroidery_details(design_path);
+  std::filesystem::path section(SheetSetup& sheet, const std::string& design_path) const {
+    const auto details = sheet.details(design_path);
     EXPECT_TRUE(details.has_value());
-    return build(generator, generator._build_design_section(design_path, *details));
+    return build(sheet.layout, sheet.section(design_path, *details));
   }
 
   const ScratchDirectory& scratch() const { return scratch_; }

@@ -12,12 +12,13 @@ class DiskFull : public std::runtime_error {
 TEST(FailureChain, NamesEachOperationOutermostFirstAndTheFailureItRaised) {
   std::exception_ptr failure;
   try {
-    while_doing("running the job",
-                [] { while_doing("writing the output", [] { throw DiskFull("no space left"); }); });
+    platform::while_doing("running the job", [] {
+      platform::while_doing("writing the output", [] { throw DiskFull("no space left"); });
+    });
   } catch (...) {
     failure = std::current_exception();
   }
-  const FailureDescription description = describe_failure(failure);
+  const platform::FailureDescription description = platform::describe_failure(failure);
   EXPECT_EQ(description.message, "no space left");
   EXPECT_EQ(description.details,
             "while running the job\n"
@@ -36,7 +37,7 @@ TEST(FailureChain, AFailureWithItsOwnCauseShowsBothAndItsOwnTextIsTheMessage) {
   } catch (...) {
     failure = std::current_exception();
   }
-  const FailureDescription description = describe_failure(failure);
+  const platform::FailureDescription description = platform::describe_failure(failure);
   EXPECT_EQ(description.message, "cannot read the list");
   EXPECT_EQ(description.details,
             "std::_Nested_exception<std::runtime_error>: cannot read the list\n"
@@ -44,14 +45,14 @@ TEST(FailureChain, AFailureWithItsOwnCauseShowsBothAndItsOwnTextIsTheMessage) {
 }
 
 TEST(FailureChain, ValuesReturnUnchangedAndNonStandardFailuresAreStillDescribed) {
-  EXPECT_EQ(while_doing("adding", [] { return 2 + 3; }), 5);
+  EXPECT_EQ(platform::while_doing("adding", [] { return 2 + 3; }), 5);
   std::exception_ptr failure;
   try {
-    while_doing("throwing a number", [] { throw 42; });
+    platform::while_doing("throwing a number", [] { throw 42; });
   } catch (...) {
     failure = std::current_exception();
   }
-  const FailureDescription description = describe_failure(failure);
+  const platform::FailureDescription description = platform::describe_failure(failure);
   EXPECT_EQ(description.message, "a failure without a description");
   EXPECT_EQ(description.details, "while throwing a number\n  int: a failure without a description");
 }

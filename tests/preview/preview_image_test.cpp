@@ -23,7 +23,6 @@ using embroidery::STOP;
 using embroidery::TRIM;
 using raster::Rgba;
 
-const std::vector<int> kChanges{COLOR_CHANGE, embroidery::NEEDLE_SET, STOP};
 constexpr double kLandscape = 288;
 
 // A design whose bounds are (0, 0) to (width, height), set by jumps at two corners; stitches
@@ -45,7 +44,7 @@ void stitch_line(Pattern& pattern, double y, double x0, double x1) {
 raster::RgbaCanvas render(const Pattern& pattern, std::string_view format,
                           double width = kLandscape, bool schematic = false) {
   const std::optional<std::vector<std::uint8_t>> bytes =
-      render_preview_image(pattern, {format, width, schematic, kChanges});
+      render_preview_image(pattern, {format, width, schematic});
   if (!bytes) throw std::runtime_error("no preview");
   return image::decode_image(*bytes).pixels;
 }
@@ -94,7 +93,7 @@ TEST(PreviewImage, HasTheFinalSizeOfEachLayoutAsBaselineFullResolutionJpeg) {
       pattern.add(test.design_width * step / 40, step % 2 ? test.design_height : 0);
     }
     const std::optional<std::vector<std::uint8_t>> bytes =
-        render_preview_image(pattern, {"PES", test.width, false, kChanges});
+        render_preview_image(pattern, {"PES", test.width, false});
     ASSERT_TRUE(bytes.has_value());
     const image::testing::JpegFrame frame = image::testing::read_jpeg_frame(*bytes);
     EXPECT_TRUE(frame.baseline);
@@ -188,7 +187,7 @@ TEST(PreviewImage, NoPreviewWithoutExtentAndAWhiteOneWithoutStrokes) {
   vertical.add(7, 100);
   Pattern empty;
   for (const Pattern* pattern : {&single, &horizontal, &vertical, &empty}) {
-    EXPECT_FALSE(render_preview_image(*pattern, {"PES", kLandscape, false, kChanges}).has_value());
+    EXPECT_FALSE(render_preview_image(*pattern, {"PES", kLandscape, false}).has_value());
   }
   // Only jumps and isolated stitches between them: no run has two points.
   Pattern scattered = framed(1000, 500);
@@ -231,10 +230,10 @@ TEST(PreviewStrokes, WidthsFollowTheSegmentLengthOutsideOutlineAndDst) {
   for (const Case& test : cases) {
     SCOPED_TRACE(test.name);
     const RenderMode mode = choose_render_mode(test.has_color_info, test.is_dst, test.schematic);
-    const ThreadMap threads = build_thread_map(pattern, kChanges);
+    const ThreadMap threads = build_thread_map(pattern);
     raster::RgbaCanvas canvas(geometry.canvas_width(), geometry.canvas_height());
-    draw_color_paths(canvas, pattern, collect_color_paths(pattern, kChanges, threads, mode.flags),
-                     geometry, mode);
+    draw_color_paths(canvas, pattern, collect_color_paths(pattern, threads, mode.flags), geometry,
+                     mode);
     for (int segment = 0; segment < 3; ++segment) {
       const int column = 92 + 200 + 3;
       int painted = 0;

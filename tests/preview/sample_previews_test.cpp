@@ -13,8 +13,6 @@
 namespace preview {
 namespace {
 
-const std::vector<int> kChanges{embroidery::COLOR_CHANGE, embroidery::NEEDLE_SET, embroidery::STOP};
-
 // Two consecutive plain stitches at different places: the design has something to draw.
 bool has_a_stroke(const embroidery::Pattern& pattern) {
   for (std::size_t at = 1; at < pattern.stitches.size(); ++at) {
@@ -50,7 +48,7 @@ TEST(SamplePreviews, EveryReadableSampleRendersAtItsFinalSize) {
     }
     const std::string format = preview_format(file.path.string());
     const std::optional<std::vector<std::uint8_t>> bytes =
-        render_preview_image(pattern, {format, 288, false, kChanges});
+        render_preview_image(pattern, {format, 288, false});
     const embroidery::Bounds bounds = embroidery::pattern_bounds(pattern);
     if (!(bounds.width() > 0 && bounds.height() > 0)) {
       EXPECT_FALSE(bytes.has_value());

@@ -21,8 +21,6 @@ using embroidery::Pattern;
 using embroidery::PatternThread;
 using embroidery::STOP;
 
-const std::vector<int> kChanges{COLOR_CHANGE, NEEDLE_SET, STOP};
-
 PatternThread coloured(std::uint32_t color) {
   return PatternThread{color};
 }
@@ -89,7 +87,7 @@ TEST(PreviewFormat, IsTheUpperCasedExtensionOfTheLastPathComponent) {
 
 TEST(ThreadMap, FollowsTheThreadListOrCountsTheChanges) {
   const Pattern listed = with_changes(5, {coloured(1), PatternThread{}, coloured(3)});
-  const ThreadMap from_list = build_thread_map(listed, kChanges);
+  const ThreadMap from_list = build_thread_map(listed);
   EXPECT_EQ(from_list.size(), 3u);
   EXPECT_EQ(from_list.entry(0), &listed.threadlist[0]);
   EXPECT_EQ(from_list.entry(1), nullptr);  // an empty slot is an absent entry that still counts
@@ -100,9 +98,8 @@ TEST(ThreadMap, FollowsTheThreadListOrCountsTheChanges) {
   unlisted.add(0, 0, NEEDLE_SET);
   unlisted.add(0, 0, STOP);
   unlisted.add(0, 0, embroidery::TRIM);
-  EXPECT_EQ(build_thread_map(unlisted, kChanges).size(), 5u);
-  const std::vector<int> without_stop{COLOR_CHANGE, NEEDLE_SET};
-  EXPECT_EQ(build_thread_map(unlisted, without_stop).size(), 4u);
+  // Colour change, needle set and stop each move on to the next thread; a trim does not.
+  EXPECT_EQ(build_thread_map(unlisted).size(), 5u);
 }
 
 TEST(ColorValues, ReadNumbersTextsAndComponents) {
@@ -172,7 +169,7 @@ TEST(ResolveThreadColor, FollowsTheCascadeAndTheFallbackPalettes) {
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.name);
-    const ThreadMap threads = build_thread_map(*test.pattern, kChanges);
+    const ThreadMap threads = build_thread_map(*test.pattern);
     EXPECT_EQ(resolve_thread_color(test.index, threads, test.flags), test.expected);
   }
 }
