@@ -11,6 +11,7 @@
 #include "preview/stitch_strokes.h"
 #include "preview/thread_map.h"
 #include "tests/platform/image/jpeg_frame.h"
+#include "tests/preview/change_commands.h"
 
 namespace preview {
 namespace {
@@ -23,7 +24,7 @@ using embroidery::STOP;
 using embroidery::TRIM;
 using raster::Rgba;
 
-const std::vector<int> kChanges{COLOR_CHANGE, embroidery::NEEDLE_SET, STOP};
+using testing::kChanges;
 constexpr double kLandscape = 288;
 
 // A design whose bounds are (0, 0) to (width, height), set by jumps at two corners; stitches

@@ -9,11 +9,12 @@
 #include "preview/preview_geometry.h"
 #include "preview/preview_image.h"
 #include "tests/platform/embroidery/sample_files.h"
+#include "tests/preview/change_commands.h"
 
 namespace preview {
 namespace {
 
-const std::vector<int> kChanges{embroidery::COLOR_CHANGE, embroidery::NEEDLE_SET, embroidery::STOP};
+using testing::kChanges;
 
 // Two consecutive plain stitches at different places: the design has something to draw.
 bool has_a_stroke(const embroidery::Pattern& pattern) {

@@ -11,6 +11,7 @@
 #include "preview/color_values.h"
 #include "preview/preview_format.h"
 #include "preview/thread_map.h"
+#include "tests/preview/change_commands.h"
 
 namespace preview {
 namespace {
@@ -21,7 +22,7 @@ using embroidery::Pattern;
 using embroidery::PatternThread;
 using embroidery::STOP;
 
-const std::vector<int> kChanges{COLOR_CHANGE, NEEDLE_SET, STOP};
+using testing::kChanges;
 
 PatternThread coloured(std::uint32_t color) {
   return PatternThread{color};
