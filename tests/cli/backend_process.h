@@ -9,6 +9,9 @@
 
 #include "tests/scratch_directory.h"
 
+// The real design files the tests run the backend on.
+inline const std::filesystem::path kSamples = SAMPLES_DIR;
+
 struct BackendRun {
   int exit_status = -1;  // -1 when the process did not exit normally (killed by a signal)
   int end_signal = 0;    // the signal that ended the process, 0 when it exited

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "tests/cli/backend_process.h"
+#include "tests/pages/spec_sheet_fixture.h"
 #include "tests/platform/pdf/pdf_inspection.h"
 #include "tests/platform/pdf/test_images.h"
 #include "tests/temporary_location.h"
@@ -34,10 +35,10 @@ namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
+using pages::testing::contains;
 using pdf::testing::pdf_text;
 using pdf::testing::qpdf_check;
 
-const fs::path kSamples = SAMPLES_DIR;
 constexpr const char* kTemporaryMark = ".tmp-";
 constexpr const char* kMergeDirectoryPrefix = "qlw_merge_";
 constexpr const char* kJobFailed = R"({"success": false, "message": "PDF generation failed."})";
@@ -82,10 +83,6 @@ bool holds_name_with(const fs::path& directory, const std::string& part) {
 std::string read_text(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-bool contains(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
 }
 
 struct Job {

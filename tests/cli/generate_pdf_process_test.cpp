@@ -25,8 +25,6 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-const fs::path kSamples = SAMPLES_DIR;
-
 std::vector<std::string> sample_designs() {
   return {(kSamples / "PES" / "Flower.pes").string(), (kSamples / "DST" / "fat-cat.dst").string(),
           (kSamples / "JEF" / "Cake 3 - Food.jef").string(),

@@ -28,7 +28,6 @@ using pdf::testing::placed_words;
 using pdf::testing::PlacedWord;
 using raster::testing::DecodedPng;
 
-const fs::path kSamples = SAMPLES_DIR;
 constexpr double kLandscapeWidth = 841.8897637795277;
 constexpr double kSideMargin = 28.8;
 

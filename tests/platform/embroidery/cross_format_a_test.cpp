@@ -19,9 +19,9 @@ using testing::DesignSummary;
 using testing::summarize;
 using testing::summarize_sample;
 
-constexpr double kExtentToleranceMm = 1.0;
+using testing::kExtentToleranceMm;
 
-struct Sibling {
+struct ScaledSibling {
   const char* format;
   const char* name;
   const char* sibling_format;
@@ -34,7 +34,7 @@ struct Sibling {
   const char* why = "";
 };
 
-const Sibling kSiblings[] = {
+const ScaledSibling kScaledSiblings[] = {
     {"10O", "random1-premier.10o", "DST", "random1-premier.dst"},
     {"10O", "random1-wilcom.10O", "DST", "random1-wilcom.DST"},
     {"10O", "scene-wilcom.10O", "DST", "scene-wilcom.DST"},
@@ -64,7 +64,7 @@ const Sibling kSiblings[] = {
 };
 
 TEST(CrossFormatA, SamplesAgreeWithTheSameDesignInAnotherFormat) {
-  for (const Sibling& row : kSiblings) {
+  for (const ScaledSibling& row : kScaledSiblings) {
     SCOPED_TRACE(std::string(row.name) + " vs " + row.sibling_name + (*row.why ? ": " : "") +
                  row.why);
     const DesignSummary ours = summarize_sample(row.format, row.name);
@@ -113,7 +113,7 @@ TEST(CrossFormatA, EverySampleHasASibling) {
        {"10O", "100", "CSD", "DAT", "DSB", "EXY", "TAP", "STC", "INB", "MIT"}) {
     for (const std::string& name : testing::sample_names(format)) {
       bool listed = false;
-      for (const Sibling& row : kSiblings)
+      for (const ScaledSibling& row : kScaledSiblings)
         listed |= row.format == std::string(format) && row.name == name;
       EXPECT_TRUE(listed) << format << "/" << name;
     }

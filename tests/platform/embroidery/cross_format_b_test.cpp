@@ -23,7 +23,7 @@ using testing::sample_bytes;
 using testing::sample_names;
 using testing::summarize_sample;
 
-constexpr double kExtentToleranceMm = 1.0;
+using testing::kExtentToleranceMm;
 // The longest header of these formats (512 bytes) and one 3-byte record: a cut file may fail to
 // read only when the cut leaves less than this.
 constexpr std::size_t kLongestStart = 0x200 + 3;
@@ -31,7 +31,7 @@ constexpr std::size_t kLongestStart = 0x200 + 3;
 // One sample against a file of the same design that an earlier reader reads. Counts are given
 // for both so that a change on either side shows; where they differ, `why` says what in the two
 // formats explains it.
-struct Sibling {
+struct CountedSibling {
   const char* format;
   const char* name;
   const char* sibling_format;
@@ -44,7 +44,7 @@ struct Sibling {
   const char* why;
 };
 
-const Sibling kSiblings[] = {
+const CountedSibling kCountedSiblings[] = {
     {"DSZ", "random1-wilcom.DSZ", "DST", "random1-wilcom.DST", 39, 30, 9, 9, true,
      "the DSZ file ends each colour with a second, zero-length stitch"},
     {"DSZ", "scene-wilcom.DSZ", "DST", "scene-wilcom.DST", 127, 125, 2, 2, true,
@@ -82,7 +82,7 @@ const Sibling kSiblings[] = {
 };
 
 TEST(CrossFormatB, SamplesAgreeWithTheirSiblings) {
-  for (const Sibling& row : kSiblings) {
+  for (const CountedSibling& row : kCountedSiblings) {
     SCOPED_TRACE(std::string(row.name) + " vs " + row.sibling_name + ": " + row.why);
     const DesignSummary ours = summarize_sample(row.format, row.name);
     const DesignSummary sibling = summarize_sample(row.sibling_format, row.sibling_name);
@@ -115,8 +115,8 @@ TEST(CrossFormatB, EverySampleWithASiblingIsCompared) {
     for (const std::string& name : sample_names(format)) {
       if (name == "rectangle.max") continue;
       SCOPED_TRACE(name);
-      EXPECT_TRUE(std::any_of(std::begin(kSiblings), std::end(kSiblings),
-                              [&](const Sibling& row) { return name == row.name; }));
+      EXPECT_TRUE(std::any_of(std::begin(kCountedSiblings), std::end(kCountedSiblings),
+                              [&](const CountedSibling& row) { return name == row.name; }));
     }
   }
 }

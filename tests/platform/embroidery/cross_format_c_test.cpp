@@ -16,9 +16,9 @@ namespace {
 using testing::DesignSummary;
 using testing::summarize_sample;
 
-constexpr double kExtentToleranceMm = 1.0;
+using testing::kExtentToleranceMm;
 
-struct Sibling {
+struct StitchSibling {
   const char* format;
   const char* name;
   const char* sibling_format;
@@ -29,7 +29,7 @@ struct Sibling {
   const char* why = "";
 };
 
-const Sibling kSiblings[] = {
+const StitchSibling kStitchSiblings[] = {
     {"HUS", "heart-with-leaves.hus", "DST", "heart-with-leaves.dst"},
     {"VIP", "heart-with-leaves.vip", "DST", "heart-with-leaves.dst"},
     {"HUS", "random1-premier.hus", "DST", "random1-premier.dst"},
@@ -51,7 +51,7 @@ const Sibling kSiblings[] = {
 };
 
 TEST(CrossFormatC, SamplesAgreeWithTheSameDesignInOtherFormats) {
-  for (const Sibling& row : kSiblings) {
+  for (const StitchSibling& row : kStitchSiblings) {
     SCOPED_TRACE(std::string(row.name) + " against " + row.sibling_name + " " + row.why);
     const DesignSummary file = summarize_sample(row.format, row.name);
     const DesignSummary sibling = summarize_sample(row.sibling_format, row.sibling_name);
@@ -69,9 +69,9 @@ TEST(CrossFormatC, SamplesAgreeWithTheSameDesignInOtherFormats) {
 TEST(CrossFormatC, EverySampleHasARow) {
   for (const std::string format : {"HUS", "VIP", "SHV", "ZHS"}) {
     for (const std::string& name : testing::sample_names(format)) {
-      const bool listed =
-          std::any_of(std::begin(kSiblings), std::end(kSiblings),
-                      [&](const Sibling& row) { return row.format == format && row.name == name; });
+      const bool listed = std::any_of(
+          std::begin(kStitchSiblings), std::end(kStitchSiblings),
+          [&](const StitchSibling& row) { return row.format == format && row.name == name; });
       EXPECT_TRUE(listed) << format << "/" << name;
     }
   }

@@ -16,9 +16,9 @@ namespace {
 using testing::DesignSummary;
 using testing::summarize_sample;
 
-constexpr double kExtentToleranceMm = 1.0;
+using testing::kExtentToleranceMm;
 
-struct Sibling {
+struct DifferingSibling {
   const char* format;
   const char* name;
   const char* sibling_format;
@@ -29,7 +29,7 @@ struct Sibling {
   const char* why = "";
 };
 
-const Sibling kSiblings[] = {
+const DifferingSibling kDifferingSiblings[] = {
     // PCS, PCD, PCQ
     {"PCS", "heart-with-leaves.pcs", "DST", "heart-with-leaves.dst", -10, 0, true,
      "PCS jumps are absolute and land without a stitch; the DST sews a landing stitch at the end "
@@ -78,7 +78,7 @@ const Sibling kSiblings[] = {
 };
 
 TEST(CrossFormatD, SamplesAgreeWithTheirSiblingsOrTheRowSaysWhy) {
-  for (const Sibling& row : kSiblings) {
+  for (const DifferingSibling& row : kDifferingSiblings) {
     SCOPED_TRACE(std::string(row.format) + " " + row.name + " against " + row.sibling_name +
                  (*row.why ? std::string(": ") + row.why : std::string()));
     const DesignSummary ours = summarize_sample(row.format, row.name);
@@ -100,7 +100,7 @@ TEST(CrossFormatD, EverySampleOfTheGroupIsCompared) {
     for (const std::string& name : testing::sample_names(format)) {
       SCOPED_TRACE(name);
       bool found = false;
-      for (const Sibling& row : kSiblings)
+      for (const DifferingSibling& row : kDifferingSiblings)
         found = found || (row.format == std::string(format) && row.name == name);
       EXPECT_TRUE(found);
     }

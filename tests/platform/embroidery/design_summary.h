@@ -14,11 +14,14 @@
 
 namespace embroidery::testing {
 
+// How far two files of the same design may differ in extents, in millimetres.
+inline constexpr double kExtentToleranceMm = 1.0;
+
 struct DesignSummary {
   std::size_t stitches = 0;
   std::size_t color_changes = 0;
   std::size_t trims = 0;
-  double width_mm = 0;   // of the sewn stitches only: jumps may leave the design
+  double width_mm = 0;  // of the sewn stitches only: jumps may leave the design
   double height_mm = 0;
 };
 

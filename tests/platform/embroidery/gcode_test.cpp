@@ -10,11 +10,14 @@
 #include "platform/embroidery/codecs/gcode_options.h"
 #include "platform/embroidery/format_table.h"
 #include "platform/embroidery/thread_text.h"
+#include "tests/platform/embroidery/stitch_views.h"
 
 namespace embroidery {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
+using testing::command_records;
+using testing::Record;
 
 Bytes bytes_of(std::string_view text) {
   return Bytes(text.begin(), text.end());
@@ -35,23 +38,6 @@ std::size_t occurrences(const std::string& text, std::string_view needle) {
   for (std::size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1))
     ++count;
   return count;
-}
-
-struct Record {
-  int command;
-  double x;
-  double y;
-  friend bool operator==(const Record&, const Record&) = default;
-};
-void PrintTo(const Record& record, std::ostream* out) {
-  *out << "{" << record.command << ", " << record.x << ", " << record.y << "}";
-}
-std::vector<Record> records_of(const Pattern& pattern) {
-  std::vector<Record> records;
-  for (const Stitch& stitch : pattern.stitches) {
-    if (stitch.command != END) records.push_back({stitch.command, stitch.x, stitch.y});
-  }
-  return records;
 }
 
 TEST(GcodeSamples, ReadAsTheirOwnCommentHeadersDescribe) {
@@ -149,7 +135,7 @@ TEST(GcodeReader, ReadsTheDialectsInUse) {
   for (const Case& test_case : cases) {
     SCOPED_TRACE(test_case.name);
     const Pattern pattern = read_gcode(bytes_of(test_case.text));
-    EXPECT_EQ(records_of(pattern), test_case.expected);
+    EXPECT_EQ(command_records(pattern), test_case.expected);
     EXPECT_EQ(pattern.stitches.back().command, END);
   }
 }
@@ -157,7 +143,7 @@ TEST(GcodeReader, ReadsTheDialectsInUse) {
 TEST(GcodeReader, FlipOptionsAreUndone) {
   const Pattern pattern =
       read_gcode(bytes_of("G0 X1 Y2\nG0 Z1\n"), GcodeOptions{.flip_x = false, .flip_y = true});
-  EXPECT_EQ(records_of(pattern), (std::vector<Record>{{STITCH, 10, -20}}));
+  EXPECT_EQ(command_records(pattern), (std::vector<Record>{{STITCH, 10, -20}}));
 }
 
 // Plain move and needle lines take a direct path; a trailing comment sends the same line through
@@ -181,7 +167,8 @@ TEST(GcodeReader, PlainLinesReadExactlyAsTheGeneralPathReadsThem) {
                                 "\r\nG00 Z2\n" + kSewnAnyway;
       const std::string general = prefix + "G0 X" + x + " Y" + y + " ;\nG01 Z1 ;\nG1 X" + y + " Y" +
                                   x + " ;\r\nG00 Z2 ;\n" + kSewnAnyway;
-      EXPECT_EQ(records_of(read_gcode(bytes_of(plain))), records_of(read_gcode(bytes_of(general))));
+      EXPECT_EQ(command_records(read_gcode(bytes_of(plain))),
+                command_records(read_gcode(bytes_of(general))));
     }
   }
 }
@@ -355,7 +342,7 @@ TEST(GcodeWriter, RoundTripKeepsSewnStitchesChangesThreadsAndName) {
                                         {STITCH, -5, 0},
                                         {COLOR_CHANGE, -5, 0},
                                         {STITCH, 10, -20}};
-  EXPECT_EQ(records_of(back), expected);
+  EXPECT_EQ(command_records(back), expected);
   EXPECT_EQ(back.metadata.at("name"), "Demo");
   ASSERT_EQ(back.threadlist.size(), 2u);
   EXPECT_EQ(back.threadlist[0].color, 0xFF0000u);
@@ -380,7 +367,7 @@ TEST(GcodeWriter, OptionsChooseAxesAndZConvention) {
       << text;
   const Pattern back = read_gcode(bytes_of(text), options);
   EXPECT_EQ(
-      records_of(back),
+      command_records(back),
       (std::vector<Record>{
           {STITCH, 100, 200}, {STITCH, 110, 200}, {COLOR_CHANGE, 110, 200}, {STITCH, 130, 200}}));
 }

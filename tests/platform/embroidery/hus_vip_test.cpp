@@ -23,7 +23,7 @@ using testing::records_of;
 using testing::sample_bytes;
 using testing::sample_names;
 
-struct Record {
+struct RawRecord {
   std::uint8_t command;
   std::int8_t dx;
   std::int8_t dy;  // y up, as stored
@@ -56,9 +56,9 @@ Bytes header(std::uint16_t magic, std::size_t records, std::size_t colors) {
   return bytes;
 }
 
-void add_streams(Bytes& file, const std::vector<Record>& records) {
+void add_streams(Bytes& file, const std::vector<RawRecord>& records) {
   Bytes commands, xs, ys;
-  for (const Record& record : records) {
+  for (const RawRecord& record : records) {
     commands.push_back(record.command);
     xs.push_back(static_cast<std::uint8_t>(record.dx));
     ys.push_back(static_cast<std::uint8_t>(record.dy));
@@ -72,7 +72,8 @@ void add_streams(Bytes& file, const std::vector<Record>& records) {
   }
 }
 
-Bytes hus_file(const std::vector<Record>& records, const std::vector<std::uint16_t>& colors = {0}) {
+Bytes hus_file(const std::vector<RawRecord>& records,
+               const std::vector<std::uint16_t>& colors = {0}) {
   Bytes file = header(0x00C8, records.size(), colors.size());
   for (const std::uint16_t color : colors) {
     file.push_back(static_cast<std::uint8_t>(color));
@@ -85,7 +86,7 @@ Bytes hus_file(const std::vector<Record>& records, const std::vector<std::uint16
 // The first eight bytes of the colour key: enough for two colours.
 constexpr std::uint8_t kKeyStart[] = {0x2E, 0x82, 0xE4, 0x6F, 0x38, 0xA9, 0xDC, 0xC6};
 
-Bytes vip_file(const std::vector<Record>& records, const std::vector<std::uint32_t>& colors,
+Bytes vip_file(const std::vector<RawRecord>& records, const std::vector<std::uint32_t>& colors,
                const std::u16string& name) {
   Bytes file = header(0x0190, records.size(), colors.size());
   append_u32(file, static_cast<std::uint32_t>(0x2E + 8 * colors.size()));
@@ -124,7 +125,7 @@ std::vector<Point> without_end(const Pattern& pattern) {
 TEST(HusReader, DecodesEachRecordKind) {
   struct Case {
     const char* name;
-    std::vector<Record> records;
+    std::vector<RawRecord> records;
     std::vector<Point> expected;  // without the END the reader appends
   };
   const Case cases[] = {

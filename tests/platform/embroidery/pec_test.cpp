@@ -17,16 +17,12 @@ namespace embroidery {
 namespace {
 
 using testing::changes;
+using testing::expect_same_sewn_positions;
 using testing::sewn;
 
 using testing::raw_pec_block;
+using testing::Record;
 using testing::sample_paths;
-
-struct Record {
-  int command;
-  double x;
-  double y;
-};
 
 // A .pec file around a hand-made stream: the given colour list, the stream and its end byte, and
 // the thumbnails that follow the section.
@@ -62,7 +58,7 @@ std::vector<std::uint8_t> pec_file(const std::vector<std::uint8_t>& colors,
   return file;
 }
 
-std::vector<Record> records_of(const Pattern& pattern) {
+std::vector<Record> records_with_end(const Pattern& pattern) {
   std::vector<Record> records;
   for (const Stitch& stitch : pattern.stitches)
     records.push_back({stitch.command, stitch.x, stitch.y});
@@ -70,28 +66,13 @@ std::vector<Record> records_of(const Pattern& pattern) {
 }
 
 void expect_records(const Pattern& pattern, const std::vector<Record>& expected) {
-  const auto actual = records_of(pattern);
+  const auto actual = records_with_end(pattern);
   ASSERT_EQ(actual.size(), expected.size());
   for (std::size_t index = 0; index < expected.size(); ++index) {
     SCOPED_TRACE("record " + std::to_string(index));
     EXPECT_EQ(actual[index].command, expected[index].command);
     EXPECT_EQ(actual[index].x, expected[index].x);
     EXPECT_EQ(actual[index].y, expected[index].y);
-  }
-}
-
-// The written stream starts at the design's top-left corner: positions read back are the
-// original ones less that corner.
-void expect_same_sewn_positions(const Pattern& original, const Pattern& read_back) {
-  const Bounds bounds = pattern_bounds(original);
-  const auto expected = sewn(original);
-  const auto actual = sewn(read_back);
-  ASSERT_EQ(actual.size(), expected.size());
-  for (std::size_t index = 0; index < expected.size(); ++index) {
-    ASSERT_NEAR(actual[index].x, std::round(expected[index].x) - std::round(bounds.min_x), 1e-9)
-        << index;
-    ASSERT_NEAR(actual[index].y, std::round(expected[index].y) - std::round(bounds.min_y), 1e-9)
-        << index;
   }
 }
 

@@ -18,7 +18,7 @@ namespace embroidery {
 namespace {
 
 using testing::changes;
-using testing::sewn;
+using testing::expect_same_sewn_positions;
 
 using testing::raw_pec_block;
 using testing::raw_u32le;
@@ -38,21 +38,6 @@ void expect_same_thread(const PatternThread& actual, const PatternThread& expect
   EXPECT_EQ(actual.catalog_number, expected.catalog_number);
   EXPECT_EQ(actual.brand, expected.brand);
   EXPECT_EQ(actual.chart, expected.chart);
-}
-
-// Positions read back are the original ones less the design's top-left corner, where the PEC
-// stream starts.
-void expect_same_sewn_positions(const Pattern& original, const Pattern& read_back) {
-  const Bounds bounds = pattern_bounds(original);
-  const auto expected = sewn(original);
-  const auto actual = sewn(read_back);
-  ASSERT_EQ(actual.size(), expected.size());
-  for (std::size_t index = 0; index < expected.size(); ++index) {
-    ASSERT_NEAR(actual[index].x, std::round(expected[index].x) - std::round(bounds.min_x), 1e-9)
-        << index;
-    ASSERT_NEAR(actual[index].y, std::round(expected[index].y) - std::round(bounds.min_y), 1e-9)
-        << index;
-  }
 }
 
 // The RGB of every colour entry in the addendum after the PEC thumbnails (v5 and later), when the

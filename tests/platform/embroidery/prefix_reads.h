@@ -49,17 +49,6 @@ inline void expect_every_prefix_reads_cleanly(const std::string& format,
   }
 }
 
-// The records of a pattern without the END every reader closes it with.
-inline std::vector<Point> records_before_end(const Pattern& pattern) {
-  std::vector<Point> points = records_of(pattern);
-  EXPECT_FALSE(points.empty());
-  if (!points.empty()) {
-    EXPECT_EQ(points.back().command, END);
-    points.pop_back();
-  }
-  return points;
-}
-
 // Reading every prefix of a real file, as a file cut short by a failed copy or download would be:
 // each prefix must either be refused as unreadable or read as the whole file's records up to some
 // point, ended; nothing in between (no crash, no invented records).

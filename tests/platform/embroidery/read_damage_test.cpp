@@ -24,6 +24,7 @@ namespace {
 
 using testing::Point;
 using testing::readable_sample_files;
+using testing::records_before_end;
 using testing::records_of;
 using testing::sample_bytes;
 using testing::SampleFile;
@@ -47,12 +48,6 @@ std::optional<Pattern> read_or_nothing(const std::string& format,
   } catch (const DesignReadError&) {
     return std::nullopt;
   }
-}
-
-std::vector<Point> records_before_end(const Pattern& pattern) {
-  std::vector<Point> records = records_of(pattern);
-  if (!records.empty() && records.back().command == END) records.pop_back();
-  return records;
 }
 
 TEST(ReadDamage, EveryRealSampleReadsWhole) {

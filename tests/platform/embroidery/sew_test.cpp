@@ -16,6 +16,7 @@ namespace embroidery {
 namespace {
 
 using testing::Point;
+using testing::records_before_end;
 using testing::records_of;
 using testing::sample_bytes;
 using Bytes = std::vector<std::uint8_t>;
@@ -29,13 +30,6 @@ Bytes sew_file(const std::vector<std::uint16_t>& colors, const Bytes& stream) {
   out.fill(0, kStitchOffset - out.size());
   out.append(stream);
   return out.take();
-}
-
-std::vector<Point> without_end(const Pattern& pattern) {
-  std::vector<Point> points = records_of(pattern);
-  EXPECT_EQ(points.back().command, END);
-  points.pop_back();
-  return points;
 }
 
 TEST(SewReader, DecodesEachRecordKind) {
@@ -65,7 +59,7 @@ TEST(SewReader, DecodesEachRecordKind) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(without_end(read_sew(sew_file({1}, c.stream))), c.expected);
+    EXPECT_EQ(records_before_end(read_sew(sew_file({1}, c.stream))), c.expected);
   }
 }
 

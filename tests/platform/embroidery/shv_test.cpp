@@ -14,6 +14,7 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 using testing::Point;
+using testing::records_before_end;
 using testing::records_of;
 using testing::sample_bytes;
 
@@ -51,13 +52,6 @@ Bytes shv_file(const std::vector<Color>& colors, const Bytes& data, const std::s
   return file;
 }
 
-std::vector<Point> without_end(const Pattern& pattern) {
-  std::vector<Point> points = records_of(pattern);
-  EXPECT_EQ(points.back().command, END);
-  points.pop_back();
-  return points;
-}
-
 TEST(ShvReader, DecodesEachRecordKind) {
   struct Case {
     const char* name;
@@ -80,7 +74,7 @@ TEST(ShvReader, DecodesEachRecordKind) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(without_end(read_shv(shv_file({{100, 1}}, c.data))), c.expected);
+    EXPECT_EQ(records_before_end(read_shv(shv_file({{100, 1}}, c.data))), c.expected);
   }
 }
 
@@ -88,7 +82,7 @@ TEST(ShvReader, DecodesEachRecordKind) {
 // would sew them as a first stitch of (0, +151).
 TEST(ShvReader, StitchDataStartsRightAfterTheColourRecords) {
   const Pattern pattern = read_shv(shv_file({{1, 1}}, {0x02, 0x03}));
-  EXPECT_EQ(without_end(pattern), (std::vector<Point>{{2, 3, STITCH}}));
+  EXPECT_EQ(records_before_end(pattern), (std::vector<Point>{{2, 3, STITCH}}));
 }
 
 TEST(ShvReader, ColoursChangeByCountingUnits) {
@@ -98,14 +92,14 @@ TEST(ShvReader, ColoursChangeByCountingUnits) {
                       0x01, 0x00, 0x01, 0x00,                          // colour 1
                       0x02, 0x00, 0x02, 0x00, 0x02, 0x00};             // colour 2
   const Pattern pattern = read_shv(shv_file({{4, 3}, {2, 12}, {1, 33}}, data));
-  EXPECT_EQ(without_end(pattern), (std::vector<Point>{{5, 5, JUMP},
-                                                      {5, 5, COLOR_CHANGE},
-                                                      {6, 5, STITCH},
-                                                      {7, 5, STITCH},
-                                                      {7, 5, COLOR_CHANGE},
-                                                      {9, 5, STITCH},
-                                                      {11, 5, STITCH},
-                                                      {13, 5, STITCH}}));
+  EXPECT_EQ(records_before_end(pattern), (std::vector<Point>{{5, 5, JUMP},
+                                                             {5, 5, COLOR_CHANGE},
+                                                             {6, 5, STITCH},
+                                                             {7, 5, STITCH},
+                                                             {7, 5, COLOR_CHANGE},
+                                                             {9, 5, STITCH},
+                                                             {11, 5, STITCH},
+                                                             {13, 5, STITCH}}));
   ASSERT_EQ(pattern.threadlist.size(), 3u);
   EXPECT_EQ(pattern.threadlist[0].color, 0xFF0000u);
   EXPECT_EQ(pattern.threadlist[1].description, "White");
@@ -115,7 +109,7 @@ TEST(ShvReader, ColoursChangeByCountingUnits) {
 
 TEST(ShvReader, AColourWithoutUnitsGetsNoRecords) {
   const Pattern pattern = read_shv(shv_file({{1, 1}, {0, 2}, {5, 3}}, {0x01, 0x00, 0x01, 0x00}));
-  EXPECT_EQ(without_end(pattern),
+  EXPECT_EQ(records_before_end(pattern),
             (std::vector<Point>{
                 {1, 0, STITCH}, {1, 0, COLOR_CHANGE}, {1, 0, COLOR_CHANGE}, {2, 0, STITCH}}));
 }
@@ -149,7 +143,7 @@ TEST(ShvReader, ATruncatedFileGivesTheRecordsBeforeTheCut) {
     } catch (const DesignReadError&) {
       continue;
     }
-    std::vector<Point> read = without_end(pattern);
+    std::vector<Point> read = records_before_end(pattern);
     ASSERT_TRUE(std::equal(read.begin(), read.end(), whole.begin()));
     ++partial;
   }

@@ -14,6 +14,7 @@ namespace embroidery {
 namespace {
 
 using testing::Point;
+using testing::records_before_end;
 using testing::records_of;
 using testing::sample_bytes;
 using Bytes = std::vector<std::uint8_t>;
@@ -43,13 +44,6 @@ Bytes stx_file(const std::vector<Rgb6>& table, const std::vector<std::uint16_t>&
   return out.take();
 }
 
-std::vector<Point> without_end(const Pattern& pattern) {
-  std::vector<Point> points = records_of(pattern);
-  EXPECT_EQ(points.back().command, END);
-  points.pop_back();
-  return points;
-}
-
 TEST(StxReader, DecodesEachRecordKind) {
   struct Case {
     const char* name;
@@ -77,7 +71,7 @@ TEST(StxReader, DecodesEachRecordKind) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(without_end(read_stx(stx_file({}, {}, c.stream))), c.expected);
+    EXPECT_EQ(records_before_end(read_stx(stx_file({}, {}, c.stream))), c.expected);
   }
 }
 

@@ -6,11 +6,14 @@
 
 #include "platform/embroidery/codecs/codecs.h"
 #include "platform/embroidery/format_table.h"
+#include "tests/platform/embroidery/stitch_views.h"
 
 namespace embroidery {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
+using testing::command_records;
+using testing::Record;
 
 Bytes sample(const std::string& name) {
   return read_file_bytes(std::string(SAMPLES_DIR) + "/XXX/" + name);
@@ -50,24 +53,6 @@ std::vector<std::uint32_t> thread_colors(const Pattern& pattern) {
   for (const PatternThread& thread : pattern.threadlist)
     colors.push_back(thread.color.value_or(0xDEAD));
   return colors;
-}
-
-// Sewn and moved positions with their commands, the END left out.
-struct Record {
-  int command;
-  double x;
-  double y;
-  friend bool operator==(const Record&, const Record&) = default;
-};
-std::vector<Record> records_of(const Pattern& pattern) {
-  std::vector<Record> records;
-  for (const Stitch& stitch : pattern.stitches) {
-    if (stitch.command != END) records.push_back({stitch.command, stitch.x, stitch.y});
-  }
-  return records;
-}
-void PrintTo(const Record& record, std::ostream* out) {
-  *out << "{" << record.command << ", " << record.x << ", " << record.y << "}";
 }
 
 Bytes header_with_records(std::initializer_list<std::uint8_t> records) {
@@ -181,7 +166,7 @@ TEST(XxxReader, DecodesEveryRecordFormWithYFlipped) {
       {COLOR_CHANGE, -695, -795}, {STITCH, -695, -795}, {COLOR_CHANGE, -695, -795},
       {STITCH, -694, -796},
   };
-  EXPECT_EQ(records_of(pattern), expected);
+  EXPECT_EQ(command_records(pattern), expected);
   EXPECT_EQ(thread_colors(pattern), (std::vector<std::uint32_t>{0x110000, 0x220000, 0x330000}));
 }
 
@@ -208,14 +193,14 @@ TEST(XxxReader, RecordsMayStartAtTheEndOffsetField) {
   shifted.insert(shifted.end(), records);
   append_table(shifted, {0x123456});
   const std::vector<Record> expected = {{JUMP, 40, 40}, {STITCH, 50, 30}};
-  EXPECT_EQ(records_of(read_xxx(shifted)), expected);
+  EXPECT_EQ(command_records(read_xxx(shifted)), expected);
 
   // With the offset present and pointing at the marker, the same bytes at 0xFC are the offset.
   Bytes regular = header_with_records(records);
   append_table(regular, {0x123456});
   const std::uint32_t marker = 0x100 + 10;
   for (int byte = 0; byte < 4; ++byte) regular[0xFC + byte] = std::uint8_t(marker >> (8 * byte));
-  EXPECT_EQ(records_of(read_xxx(regular)), expected);
+  EXPECT_EQ(command_records(read_xxx(regular)), expected);
 }
 
 TEST(XxxReader, StopsAtAnUnknownCommandAndIgnoresHostileHeaderFields) {
@@ -224,7 +209,7 @@ TEST(XxxReader, StopsAtAnUnknownCommandAndIgnoresHostileHeaderFields) {
     for (int byte = 0; byte < 4; ++byte) bytes[at + byte] = 0xFF;
   }
   const Pattern pattern = read_xxx(bytes);
-  EXPECT_EQ(records_of(pattern), (std::vector<Record>{{STITCH, 5, -5}}));
+  EXPECT_EQ(command_records(pattern), (std::vector<Record>{{STITCH, 5, -5}}));
   EXPECT_TRUE(pattern.threadlist.empty());  // no table reached: no colours invented
 }
 
@@ -235,12 +220,12 @@ TEST(XxxReader, RejectsFilesWithoutRecordsAndTruncatedFilesGiveWhatWasRead) {
 
   // Every prefix of a real file either fails cleanly or reads the records it holds.
   const Bytes whole = sample("heart-with-leaves.xxx");
-  const std::vector<Record> all = records_of(read_xxx(whole));
+  const std::vector<Record> all = command_records(read_xxx(whole));
   for (std::size_t size = 0; size < whole.size(); ++size) {
     const Bytes prefix(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(size));
     try {
       const Pattern pattern = read_xxx(prefix);
-      const std::vector<Record> records = records_of(pattern);
+      const std::vector<Record> records = command_records(pattern);
       ASSERT_LE(records.size(), all.size()) << size;
       ASSERT_TRUE(std::equal(records.begin(), records.end(), all.begin())) << size;
       ASSERT_EQ(pattern.stitches.back().command, END);
@@ -251,7 +236,7 @@ TEST(XxxReader, RejectsFilesWithoutRecordsAndTruncatedFilesGiveWhatWasRead) {
 }
 
 // Only the sewn stitches, their positions and the block they belong to.
-std::vector<Record> sewn(const Pattern& pattern) {
+std::vector<Record> sewn_by_block(const Pattern& pattern) {
   std::vector<Record> result;
   int block = 0;
   for (const Stitch& stitch : pattern.stitches) {
@@ -279,7 +264,7 @@ TEST(XxxWriter, RoundTripKeepsStitchesTrimsChangesAndColours) {
   pattern.threadlist = {PatternThread{0xFF0000}, PatternThread{0x00FF00}, PatternThread{0x00FF00}};
 
   const Pattern back = read_xxx(write_xxx(pattern));
-  EXPECT_EQ(sewn(back), sewn(pattern));
+  EXPECT_EQ(sewn_by_block(back), sewn_by_block(pattern));
   EXPECT_EQ(count_commands(back, TRIM), 1u);
   EXPECT_EQ(count_color_changes(back), 2u);
   EXPECT_EQ(thread_colors(back), thread_colors(pattern));
@@ -340,7 +325,7 @@ TEST(XxxWriter, LongStitchesAreWrittenAsShortJumpsAndOneShortStitch) {
   EXPECT_EQ(forms.short_stitches, 31u);
   EXPECT_EQ(forms.long_jumps, 1u);
   const Pattern back = read_xxx(bytes);
-  EXPECT_EQ(sewn(back), sewn(pattern));
+  EXPECT_EQ(sewn_by_block(back), sewn_by_block(pattern));
   EXPECT_EQ(count_commands(back, STITCH), 31u);
 }
 
@@ -390,11 +375,11 @@ TEST(XxxWriter, MoreBlocksThanSlotsSelectSlotsByColour) {
 
   const Pattern repeats_back = read_xxx(write_xxx(many_repeats));
   EXPECT_EQ(thread_colors(repeats_back), thread_colors(many_repeats));
-  EXPECT_EQ(sewn(repeats_back), sewn(many_repeats));
+  EXPECT_EQ(sewn_by_block(repeats_back), sewn_by_block(many_repeats));
 
   // Only 21 slots exist: every block still sews, the first 21 keep their exact colours.
   const Pattern distinct_back = read_xxx(write_xxx(all_distinct));
-  EXPECT_EQ(sewn(distinct_back), sewn(all_distinct));
+  EXPECT_EQ(sewn_by_block(distinct_back), sewn_by_block(all_distinct));
   const std::vector<std::uint32_t> colors = thread_colors(distinct_back);
   ASSERT_EQ(colors.size(), 30u);
   EXPECT_TRUE(std::equal(colors.begin(), colors.begin() + 21, thread_colors(all_distinct).begin()));

@@ -11,15 +11,14 @@
 #include <string>
 
 #include "tests/scratch_directory.h"
+#include "tests/text_files.h"
 
 namespace files {
 namespace {
 
 namespace fs = std::filesystem;
 
-void write_text(const std::string& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
-}
+using test_files::write_text;
 
 // What a child process does to its files before it is ended by the signal.
 using Meddling = std::function<void(const ScratchDirectory&)>;

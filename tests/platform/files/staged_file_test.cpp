@@ -14,20 +14,15 @@
 #include <vector>
 
 #include "tests/scratch_directory.h"
+#include "tests/text_files.h"
 
 namespace files {
 namespace {
 
 namespace fs = std::filesystem;
 
-void write_text(const std::string& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
-}
-
-std::string read_text(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using test_files::read_text;
+using test_files::write_text;
 
 // Stages `text` for `wanted`; `meanwhile` runs after the temporary file is written, before the
 // file is published. Answers the published name.

@@ -18,17 +18,13 @@
 namespace pdf {
 namespace {
 
+using testing::baseline_of;
 using testing::draw_single_page;
 using testing::find_word;
+using testing::kAscent;
 using testing::placed_words;
 
-// poppler puts a Helvetica word's box 0.718 of the size above the baseline.
-constexpr double kAscent = 0.718;
 constexpr double kPositionTolerance = 0.02;
-
-double baseline_of(const testing::PlacedWord& word, double size) {
-  return word.top - kAscent * size;
-}
 
 // Bounding box of the pixels of a rendering (rows from the top) that `match` accepts.
 struct PixelBox {

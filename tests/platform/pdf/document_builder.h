@@ -13,6 +13,11 @@ namespace pdf::testing {
 // A small page, so that renderings stay small: 400 x 300 pt, margins 20 all round.
 inline constexpr PageSize kSmallPage{400.0, 300.0};
 inline constexpr Margins kSmallMargins{20.0, 20.0, 20.0, 20.0};
+// The edges of the small page's frame, in PDF points from the bottom left.
+inline constexpr double kFrameLeft = 20 + kFramePadding;
+inline constexpr double kFrameTop = 300 - 20 - kFramePadding;
+inline constexpr double kFrameBottom = 20 + kFramePadding;
+inline constexpr double kFrameWidth = 400 - 40 - 2 * kFramePadding;
 
 template <typename... Elements>
 FlowableList flowables(std::unique_ptr<Elements>... elements) {

@@ -18,12 +18,12 @@ namespace {
 
 using testing::find_word;
 using testing::flowables;
+using testing::kAscent;
+using testing::kFrameBottom;
+using testing::kFrameLeft;
+using testing::kFrameTop;
+using testing::kFrameWidth;
 using testing::placed_words;
-
-constexpr double kAscent = 0.718;
-constexpr double kLeft = 20 + kFramePadding;
-constexpr double kTop = 300 - 20 - kFramePadding;
-constexpr double kBottom = 20 + kFramePadding;
 
 // A custom element: a fixed size, its label drawn at its own origin, and the room it was
 // offered remembered.
@@ -72,10 +72,10 @@ TEST_F(DocumentTemplateTest, ElementsGoTopToBottomWithSpaceBeforeDroppedAtTheTop
                                     std::make_unique<Spacer>(20), paragraph("Second", "Heading2"),
                                     std::make_unique<Box>("box", 50, 30)));
   const auto words = placed_words(path);
-  const double heading_baseline = kTop - 14;
+  const double heading_baseline = kFrameTop - 14;
   EXPECT_NEAR(find_word(words, "Heading").top - kAscent * 14, heading_baseline, 0.05);
-  EXPECT_NEAR(find_word(words, "Heading").left, kLeft, 0.02);
-  const double body_top = kTop - 18 - 6;
+  EXPECT_NEAR(find_word(words, "Heading").left, kFrameLeft, 0.02);
+  const double body_top = kFrameTop - 18 - 6;
   EXPECT_NEAR(find_word(words, "Body").top - kAscent * 10, body_top - 10, 0.05);
   const double second_top = body_top - 12 - 20 - 12;
   EXPECT_NEAR(find_word(words, "Second").top - kAscent * 14, second_top - 14, 0.05);
@@ -90,10 +90,10 @@ TEST_F(DocumentTemplateTest, ElementsMoveToTheNextPageWhenTheFrameIsFull) {
   EXPECT_EQ(testing::page_count(path), 2);
   const auto words = placed_words(path);
   EXPECT_EQ(find_word(words, "two").page, 1);
-  EXPECT_NEAR(box_bottom(find_word(words, "two")), kTop - 200, 0.05);
+  EXPECT_NEAR(box_bottom(find_word(words, "two")), kFrameTop - 200, 0.05);
   const auto three = find_word(words, "three");
   EXPECT_EQ(three.page, 2);
-  EXPECT_NEAR(box_bottom(three), kTop - 100, 0.05);
+  EXPECT_NEAR(box_bottom(three), kFrameTop - 100, 0.05);
 }
 
 TEST_F(DocumentTemplateTest, CustomElementsAreOfferedTheFrameWidthAndAligned) {
@@ -102,7 +102,7 @@ TEST_F(DocumentTemplateTest, CustomElementsAreOfferedTheFrameWidthAndAligned) {
   box->offered_width = &offered_width;
   const auto path = build(flowables(std::move(box)));
   EXPECT_DOUBLE_EQ(offered_width, 400 - 40 - 2 * kFramePadding);
-  EXPECT_NEAR(find_word(placed_words(path), "wide").left, kLeft, 0.02);
+  EXPECT_NEAR(find_word(placed_words(path), "wide").left, kFrameLeft, 0.02);
 }
 
 TEST_F(DocumentTemplateTest, AnElementTallerThanAnyPageOverflowsAFreshPageOnce) {
@@ -113,7 +113,7 @@ TEST_F(DocumentTemplateTest, AnElementTallerThanAnyPageOverflowsAFreshPageOnce) 
   const auto words = placed_words(path);
   EXPECT_EQ(find_word(words, "before").page, 1);
   EXPECT_EQ(find_word(words, "after").page, 3);
-  EXPECT_NEAR(box_bottom(find_word(words, "after")), kTop - 20, 0.05);
+  EXPECT_NEAR(box_bottom(find_word(words, "after")), kFrameTop - 20, 0.05);
   // The giant's own origin lies far below its page; nothing of it is on page 1.
   EXPECT_TRUE(testing::page_words(words, 2).empty());
 }

@@ -18,9 +18,8 @@ namespace {
 
 using testing::find_word;
 using testing::flowables;
+using testing::kAscent;
 using testing::placed_words;
-
-constexpr double kAscent = 0.718;
 
 TEST(ParagraphMarkup, RunsCarryBoldItalicBreaksAndEntities) {
   const auto runs = parse_markup("a <b>b <i>c</i></b><i>d</i><br/>&lt;x&gt; &amp;<br />e");

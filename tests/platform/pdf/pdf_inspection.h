@@ -29,6 +29,12 @@ struct PlacedWord {
   double top = 0.0;
 };
 
+// poppler puts a Helvetica word's box 0.718 of the size above the baseline.
+inline constexpr double kAscent = 0.718;
+inline double baseline_of(const PlacedWord& word, double size) {
+  return word.top - kAscent * size;
+}
+
 std::vector<PlacedWord> placed_words(const std::filesystem::path& pdf);
 // The words of one page, in reading order.
 std::vector<std::string> page_words(const std::vector<PlacedWord>& words, int page);

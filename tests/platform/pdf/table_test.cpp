@@ -14,18 +14,15 @@
 namespace pdf {
 namespace {
 
+using testing::baseline_of;
 using testing::find_word;
 using testing::flowables;
+using testing::kAscent;
+using testing::kFrameBottom;
+using testing::kFrameLeft;
+using testing::kFrameTop;
+using testing::kFrameWidth;
 using testing::placed_words;
-
-constexpr double kAscent = 0.718;
-constexpr double kLeft = 20 + kFramePadding;
-constexpr double kTop = 300 - 20 - kFramePadding;
-constexpr double kFrameWidth = 400 - 40 - 2 * kFramePadding;
-
-double baseline(const testing::PlacedWord& word, double size) {
-  return word.top - kAscent * size;
-}
 
 class TableTest : public ::testing::Test {
  protected:
@@ -43,17 +40,17 @@ TEST_F(TableTest, DefaultCellsAreBottomLeftWithPaddingAndTheTableIsCentred) {
   auto table = std::make_unique<Table>(std::vector<TableRow>{{"A1", "B1"}, {"A2", "two\nlines"}},
                                        std::vector<double>{100, 150});
   const auto words = placed_words(build(std::move(table)));
-  const double table_left = kLeft + (kFrameWidth - 250) / 2;
+  const double table_left = kFrameLeft + (kFrameWidth - 250) / 2;
   const auto a1 = find_word(words, "A1");
   EXPECT_NEAR(a1.left, table_left + 6, 0.02);
   // Bottom-aligned: the baseline of the only line sits 12 - 10 above the bottom padding.
-  EXPECT_NEAR(baseline(a1, 10), kTop - 18 + 3 + 2, 0.05);
+  EXPECT_NEAR(baseline_of(a1, 10), kFrameTop - 18 + 3 + 2, 0.05);
   EXPECT_NEAR(find_word(words, "B1").left, table_left + 100 + 6, 0.02);
   const auto a2 = find_word(words, "A2");
   const auto lines = find_word(words, "lines");
-  EXPECT_NEAR(baseline(lines, 10), kTop - 18 - 30 + 3 + 2, 0.05);
-  EXPECT_NEAR(baseline(a2, 10), baseline(lines, 10), 0.05);
-  EXPECT_NEAR(baseline(find_word(words, "two"), 10), baseline(lines, 10) + 12, 0.05);
+  EXPECT_NEAR(baseline_of(lines, 10), kFrameTop - 18 - 30 + 3 + 2, 0.05);
+  EXPECT_NEAR(baseline_of(a2, 10), baseline_of(lines, 10), 0.05);
+  EXPECT_NEAR(baseline_of(find_word(words, "two"), 10), baseline_of(lines, 10) + 12, 0.05);
 }
 
 TEST_F(TableTest, StyleCommandsOverRangesWithNegativeIndices) {
@@ -71,15 +68,15 @@ TEST_F(TableTest, StyleCommandsOverRangesWithNegativeIndices) {
       std::vector<TableRow>{{"Head", "Count"}, {"mid", "1,234"}, {"x", "5"}},
       std::vector<double>{120, 120}, style);
   const auto words = placed_words(build(std::move(table)));
-  const double table_left = kLeft + (kFrameWidth - 240) / 2;
+  const double table_left = kFrameLeft + (kFrameWidth - 240) / 2;
 
   const auto head = find_word(words, "Head");
   EXPECT_NEAR(head.right - head.left, string_width("Head", StandardFont::helvetica_bold, 8), 0.05);
   // Rows are 12 + 8 = 20 high; a middle-aligned line: baseline = bottom + (4 + 20 - 4 + 12)/2 - 8.
-  EXPECT_NEAR(baseline(head, 8), kTop - 20 + 8, 0.05);
+  EXPECT_NEAR(baseline_of(head, 8), kFrameTop - 20 + 8, 0.05);
   const auto count = find_word(words, "1,234");
   EXPECT_NEAR(count.right, table_left + 240 - 10, 0.02);
-  EXPECT_NEAR(baseline(count, 8), kTop - 40 + 8, 0.05);
+  EXPECT_NEAR(baseline_of(count, 8), kFrameTop - 40 + 8, 0.05);
   const auto mid = find_word(words, "mid");
   EXPECT_NEAR((mid.left + mid.right) / 2, table_left + 6 + (120 - 6 - 10) / 2.0, 0.02);
   EXPECT_NEAR(find_word(words, "Count").left, table_left + 120 + 6, 0.02);
@@ -101,11 +98,12 @@ TEST_F(TableTest, ParagraphCellsWrapAndMakeTheirRowTaller) {
   EXPECT_GE(lines, 3);
   for (const auto& word : words) {
     if (word.text == "1" || word.text == "2" || word.text == "below") continue;
-    EXPECT_LE(word.right, kLeft + (kFrameWidth - 120) / 2 + 40 + 80 - 6 + 0.02) << word.text;
+    EXPECT_LE(word.right, kFrameLeft + (kFrameWidth - 120) / 2 + 40 + 80 - 6 + 0.02) << word.text;
   }
-  EXPECT_NEAR(baseline(first, 10), kTop - 3 - 10, 0.05);
+  EXPECT_NEAR(baseline_of(first, 10), kFrameTop - 3 - 10, 0.05);
   // The second row starts below all the paragraph's lines and the padding.
-  EXPECT_NEAR(baseline(find_word(words, "below"), 10), kTop - (lines * 12 + 6) - 3 - 10, 0.05);
+  EXPECT_NEAR(baseline_of(find_word(words, "below"), 10), kFrameTop - (lines * 12 + 6) - 3 - 10,
+              0.05);
 }
 
 TEST_F(TableTest, SplitsBetweenRowsAcrossPagesWithoutRepeatingAny) {
@@ -125,7 +123,7 @@ TEST_F(TableTest, SplitsBetweenRowsAcrossPagesWithoutRepeatingAny) {
     EXPECT_EQ(word.text, "row" + std::to_string(seen));
     EXPECT_EQ(word.page, seen / 13 + 1);
     const int slot = seen % 13;
-    EXPECT_NEAR(baseline(word, 10), kTop - 18 * (slot + 1) + 5, 0.05);
+    EXPECT_NEAR(baseline_of(word, 10), kFrameTop - 18 * (slot + 1) + 5, 0.05);
     ++seen;
   }
   EXPECT_EQ(seen, 30);
@@ -133,11 +131,11 @@ TEST_F(TableTest, SplitsBetweenRowsAcrossPagesWithoutRepeatingAny) {
   // The header's grey shows only on the first page; the grid closes each part.
   const auto first = testing::render_page(path, 1, 72);
   const auto second = testing::render_page(path, 2, 72);
-  const int inside_header_row = static_cast<int>(300 - kTop + 9);
-  const int x = static_cast<int>(kLeft + (kFrameWidth - 200) / 2 + 50);
+  const int inside_header_row = static_cast<int>(300 - kFrameTop + 9);
+  const int x = static_cast<int>(kFrameLeft + (kFrameWidth - 200) / 2 + 50);
   EXPECT_EQ(first.at(x, inside_header_row).red, 0xD3);
   EXPECT_EQ(second.at(x, inside_header_row).red, 0xFF);
-  const int first_top_line = static_cast<int>(300 - kTop);
+  const int first_top_line = static_cast<int>(300 - kFrameTop);
   EXPECT_LT(second.at(x, first_top_line).red, 0xD3) << "a grid line along the top of page 2";
 }
 

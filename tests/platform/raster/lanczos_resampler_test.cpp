@@ -22,7 +22,7 @@ TEST(LanczosResampler, KeepsAConstantImageConstantAtAnySize) {
   for (const Rgba colour : {Rgba{10, 200, 30, 255}, Rgba{90, 15, 240, 128}}) {
     const RgbaCanvas source(37, 23, colour);
     for (const Case size : {Case{11, 7}, Case{1, 1}, Case{37, 23}, Case{80, 50}, Case{3, 40}}) {
-      SCOPED_TRACE(testing::Message() << size.width << "x" << size.height);
+      SCOPED_TRACE(::testing::Message() << size.width << "x" << size.height);
       const RgbaCanvas result = resample_lanczos(source, size.width, size.height);
       ASSERT_EQ(result.width(), size.width);
       ASSERT_EQ(result.height(), size.height);
