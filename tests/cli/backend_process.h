@@ -3,14 +3,29 @@
 
 #include <sys/types.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "tests/scratch_directory.h"
 
 // The real design files the tests run the backend on.
 inline const std::filesystem::path kSamples = SAMPLES_DIR;
+
+// What the names of the backend's temporary files hold, and nothing else's.
+inline constexpr const char* kTemporaryMark = ".tmp-";
+
+// The names in a directory, sorted; none when it cannot be read.
+inline std::vector<std::string> names_in(const std::filesystem::path& directory) {
+  std::vector<std::string> names;
+  std::error_code ignored;
+  for (const auto& entry : std::filesystem::directory_iterator(directory, ignored))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
 
 struct BackendRun {
   int exit_status = -1;  // -1 when the process did not exit normally (killed by a signal)

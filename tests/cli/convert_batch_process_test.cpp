@@ -55,16 +55,6 @@ long sewn_stitches_in(const fs::path& path) {
   }
 }
 
-std::vector<std::string> names_in(const fs::path& directory) {
-  std::vector<std::string> names;
-  if (!fs::exists(directory)) return names;
-  for (const auto& entry : fs::directory_iterator(directory)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 // The result document: the last line of standard output.
 json result_of(const BackendRun& run) {
   const std::vector<std::string> lines = run.output_lines();
@@ -87,8 +77,6 @@ std::vector<std::string> batch_arguments(const std::vector<std::string>& files,
 
 // ---------------------------------------------------------------------------------------------
 // Ended by a signal
-
-constexpr const char* kTemporaryMark = ".tmp-";
 
 std::optional<std::string> temporary_file_in(const fs::path& directory) {
   for (const std::string& name : names_in(directory)) {

@@ -39,7 +39,6 @@ using pages::testing::contains;
 using pdf::testing::pdf_text;
 using pdf::testing::qpdf_check;
 
-constexpr const char* kTemporaryMark = ".tmp-";
 constexpr const char* kMergeDirectoryPrefix = "qlw_merge_";
 constexpr const char* kJobFailed = R"({"success": false, "message": "PDF generation failed."})";
 constexpr const char* kJobSucceeded =
@@ -63,15 +62,6 @@ std::vector<std::string> linked_designs(const fs::path& directory, int count) {
     designs.push_back(link.string());
   }
   return designs;
-}
-
-std::vector<std::string> names_in(const fs::path& directory) {
-  std::vector<std::string> names;
-  std::error_code ignored;
-  for (const auto& entry : fs::directory_iterator(directory, ignored))
-    names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
 }
 
 bool holds_name_with(const fs::path& directory, const std::string& part) {

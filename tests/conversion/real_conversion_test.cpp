@@ -25,7 +25,7 @@ const std::vector<std::string> kTargetFormats = {"DST", "EXP", "JEF", "PEC", "PE
                                                  "SVG", "U01", "VP3", "XXX", "GCODE"};
 // Every target stores positions to a tenth of a millimetre or finer; rounding moves a stitch by
 // at most one unit.
-constexpr double kPositionTolerance = 1.0;
+constexpr double kConversionToleranceMm = 1.0;
 
 bool reader_built(const std::string& format) {
   try {
@@ -120,8 +120,8 @@ void check_output(const std::string& input, const std::string& output) {
   EXPECT_EQ(written.stitches, source.stitches);
   // Some formats place the design's origin by their own rules (PES and PEC at a corner), so the
   // extents are compared, not the positions.
-  EXPECT_NEAR(written.bounds.width(), source.bounds.width(), kPositionTolerance);
-  EXPECT_NEAR(written.bounds.height(), source.bounds.height(), kPositionTolerance);
+  EXPECT_NEAR(written.bounds.width(), source.bounds.width(), kConversionToleranceMm);
+  EXPECT_NEAR(written.bounds.height(), source.bounds.height(), kConversionToleranceMm);
 }
 
 void check_outcomes(const std::vector<std::string>& inputs, const std::vector<std::string>& targets,

@@ -65,7 +65,7 @@ Rgba on_white(int red, int green, int blue) {
   return {mix(red), mix(green), mix(blue), 255};
 }
 
-constexpr Rgba kWhite{255, 255, 255, 255};
+constexpr Rgba kWhitePixel{255, 255, 255, 255};
 
 // On the landscape canvas of a 1000 x 500 design, design x maps to final column
 // (92 + 1.352 x) · 720 / 1536 and y 250 to final row 180.
@@ -111,9 +111,9 @@ TEST(PreviewImage, DrawsThreadColoursOnWhite) {
   stitch_line(pattern, 250, 100, 900);
   const raster::RgbaCanvas image = render(pattern, "PES");
   expect_colour(image, 360, 180, on_white(255, 0, 0));
-  expect_colour(image, 5, 5, kWhite, 3);
-  expect_colour(image, 360, 300, kWhite, 3);
-  expect_colour(image, 360, 165, kWhite, 3);  // the stroke is 12 / 2.13 ≈ 6 pixels high
+  expect_colour(image, 5, 5, kWhitePixel, 3);
+  expect_colour(image, 360, 300, kWhitePixel, 3);
+  expect_colour(image, 360, 165, kWhitePixel, 3);  // the stroke is 12 / 2.13 ≈ 6 pixels high
 }
 
 TEST(PreviewImage, LaterColoursCoverEarlierOnesWhateverTheSewingOrder) {
@@ -141,7 +141,7 @@ TEST(PreviewImage, JumpsTrimsAndChangesBreakTheLine) {
     pattern.add(900, 250);
     const raster::RgbaCanvas image = render(pattern, "PES");
     expect_colour(image, final_column(250), 180, on_white(255, 0, 0));
-    expect_colour(image, final_column(500), 180, kWhite, 3);
+    expect_colour(image, final_column(500), 180, kWhitePixel, 3);
     expect_colour(image, final_column(800), 180, on_white(255, 0, 0));
   }
 }

@@ -18,6 +18,7 @@ namespace {
 using testing::Point;
 using testing::records_before_end;
 using testing::records_of;
+using testing::thread_colors;
 using Bytes = std::vector<std::uint8_t>;
 
 constexpr std::array<std::uint8_t, 8> kType0Identifier = {0x7C, 0x4B, 0xC3, 0x74,
@@ -105,13 +106,6 @@ Bytes csd_file(const std::array<std::uint8_t, 8>& identifier, const Bytes& order
 std::uint32_t palette_color(std::uint8_t index) {
   return std::uint32_t{static_cast<std::uint8_t>(0x10 * index + index)} << 16 |
          std::uint32_t{index} << 8 | index;
-}
-
-std::vector<std::uint32_t> thread_colors(const Pattern& pattern) {
-  std::vector<std::uint32_t> colors;
-  for (const PatternThread& thread : pattern.threadlist)
-    colors.push_back(thread.color.value_or(0xDEAD));
-  return colors;
 }
 
 // Three blocks in the order palette 3, 0, 5.

@@ -18,14 +18,14 @@ using testing::records_before_end;
 using testing::records_of;
 using Bytes = std::vector<std::uint8_t>;
 
-struct Case {
+struct DatCase {
   const char* name;
   Bytes file;
   std::vector<Point> expected;  // without the END
 };
 
-void expect_cases(const std::vector<Case>& cases) {
-  for (const Case& c : cases) {
+void expect_cases(const std::vector<DatCase>& cases) {
+  for (const DatCase& c : cases) {
     SCOPED_TRACE(c.name);
     const Pattern pattern = read_dat(c.file);
     EXPECT_EQ(records_before_end(pattern), c.expected);

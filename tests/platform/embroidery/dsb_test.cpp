@@ -17,7 +17,7 @@ using testing::Point;
 using testing::records_before_end;
 using Bytes = std::vector<std::uint8_t>;
 
-constexpr std::size_t kHeaderSize = 512;
+constexpr std::size_t kDsbHeaderSize = 512;
 
 // A header of the DST kind as one producer writes it, then the records.
 Bytes dsb_file(const Bytes& records, const std::string& label = "heart") {
@@ -26,7 +26,7 @@ Bytes dsb_file(const Bytes& records, const std::string& label = "heart") {
   text += "\rST:      4\rCO:  1\r+X:   10\r-X:    0\r+Y:    5\r-Y:    0\rAX:+  10\rAY:+   5\r";
   text += "MX:+   0\rMY:+   0\rPD:******\r\x1A";
   Bytes file(text.begin(), text.end());
-  file.resize(kHeaderSize, ' ');
+  file.resize(kDsbHeaderSize, ' ');
   file.insert(file.end(), records.begin(), records.end());
   return file;
 }
@@ -138,7 +138,7 @@ TEST(DsbReader, SamplesCutAnywhereReadTheStitchesBeforeTheCut) {
   for (const std::string& name : testing::sample_names("DSB")) {
     SCOPED_TRACE(name);
     testing::expect_every_prefix_reads_cleanly("DSB", testing::sample_bytes("DSB", name),
-                                               {.shortest_readable = kHeaderSize + 3});
+                                               {.shortest_readable = kDsbHeaderSize + 3});
   }
 }
 

@@ -18,26 +18,27 @@
 namespace embroidery {
 namespace {
 
+using testing::extents_from_start;
 using testing::Point;
+using testing::records_of;
 using testing::sample_bytes;
 using testing::sample_names;
-using testing::records_of;
 using testing::with_command;
 
 using Bytes = std::vector<std::uint8_t>;
-using Record = std::array<std::uint8_t, 3>;
+using RecordBytes = std::array<std::uint8_t, 3>;
 
 // A minimal header written by hand, independent of our header builder.
-Bytes dst_file(const std::vector<Record>& records,
+Bytes dst_file(const std::vector<RecordBytes>& records,
                const std::string& header_text = "LA:fixture\rST:      1\rCO:  0\r") {
   Bytes file(header_text.begin(), header_text.end());
   file.push_back(0x1A);
   file.resize(kDstHeaderSize, ' ');
-  for (const Record& record : records) file.insert(file.end(), record.begin(), record.end());
+  for (const RecordBytes& record : records) file.insert(file.end(), record.begin(), record.end());
   return file;
 }
 
-DstHeader header_of(const Bytes& file) {
+DstHeader dst_header_of(const Bytes& file) {
   return parse_dst_header(ByteCursor(file).slice(0, kDstHeaderSize));
 }
 
@@ -50,22 +51,12 @@ long header_number(const DstHeader& header, const std::string& label) {
   return std::stol(digits);
 }
 
-// The extents a DST header describes run from the start point, so they always include it.
-Bounds extents_from_start(const Pattern& pattern) {
-  Bounds bounds = pattern_bounds(pattern);
-  bounds.min_x = std::min(bounds.min_x, 0.0);
-  bounds.min_y = std::min(bounds.min_y, 0.0);
-  bounds.max_x = std::max(bounds.max_x, 0.0);
-  bounds.max_y = std::max(bounds.max_y, 0.0);
-  return bounds;
-}
-
-constexpr Record kEnd = {0x00, 0x00, 0xF3};
-constexpr Record kChange = {0x00, 0x00, 0xC3};
-Record stitch(int dx, int dy) {
+constexpr RecordBytes kDstEnd = {0x00, 0x00, 0xF3};
+constexpr RecordBytes kDstChange = {0x00, 0x00, 0xC3};
+RecordBytes stitch(int dx, int dy) {
   return encode_dst_record(dx, dy, DstRecordKind::Stitch);
 }
-Record jump(int dx, int dy) {
+RecordBytes jump(int dx, int dy) {
   return encode_dst_record(dx, dy, DstRecordKind::Jump);
 }
 
@@ -73,7 +64,7 @@ Record jump(int dx, int dy) {
 
 TEST(DstRecord, DecodesAndEncodesTheWorkedExamples) {
   struct Case {
-    Record bytes;
+    RecordBytes bytes;
     int dx, dy;
     DstRecordKind kind;
   };
@@ -102,7 +93,7 @@ TEST(DstRecord, EveryDisplacementWithinTheLimitSurvivesEncoding) {
   for (int dx = -kDstMaxDisplacement; dx <= kDstMaxDisplacement; ++dx) {
     for (int dy = -kDstMaxDisplacement; dy <= kDstMaxDisplacement; ++dy) {
       for (DstRecordKind kind : {DstRecordKind::Stitch, DstRecordKind::Jump}) {
-        const Record bytes = encode_dst_record(dx, dy, kind);
+        const RecordBytes bytes = encode_dst_record(dx, dy, kind);
         ASSERT_EQ(bytes[2] & 0x03, 0x03) << "synchronisation bits";
         const DstRecord record = decode_dst_record(bytes[0], bytes[1], bytes[2]);
         ASSERT_EQ(record.kind, kind);
@@ -128,9 +119,9 @@ TEST(DstReader, ReadsRecordsIntoTheModelsYDownAxes) {
                                {0x01, 0x00, 0x03},
                                {0x80, 0x00, 0x03},
                                {0xA8, 0x12, 0xA3},
-                               kChange,
+                               kDstChange,
                                {0xA5, 0xA5, 0x27},
-                               kEnd,
+                               kDstEnd,
                                {0x01, 0x00, 0x03}});  // after the end: ignored
   const std::vector<Point> expected = {
       {0, 0, JUMP},     {1, 0, STITCH},           {1, -1, STITCH},
@@ -143,7 +134,7 @@ TEST(DstReader, AppliesTheDisplacementOfAColourChangeAsAJumpAfterIt) {
   const Bytes file = dst_file({stitch(5, 0),
                                encode_dst_record(0, 0, DstRecordKind::ColorChange),
                                {0x01, 0x00, 0xC3},
-                               kEnd});
+                               kDstEnd});
   const std::vector<Point> expected = {
       {5, 0, STITCH}, {5, 0, COLOR_CHANGE}, {5, 0, COLOR_CHANGE}, {6, 0, JUMP}, {6, 0, END}};
   EXPECT_EQ(records_of(read_dst(file)), expected);
@@ -152,23 +143,23 @@ TEST(DstReader, AppliesTheDisplacementOfAColourChangeAsAJumpAfterIt) {
 TEST(DstReader, TurnsTheTrimMarksIntoTrims) {
   struct Case {
     const char* name;
-    std::vector<Record> records;
+    std::vector<RecordBytes> records;
     DstReadOptions options;
     std::vector<Point> expected;
   };
-  const Record mark_out = jump(13, -1);
-  const Record mark_back = jump(-13, 1);
+  const RecordBytes mark_out = jump(13, -1);
+  const RecordBytes mark_back = jump(-13, 1);
   const Case cases[] = {
       {"cancelling pair after sewing, then the move",
-       {stitch(10, 0), mark_out, mark_back, jump(50, 0), stitch(1, 0), kEnd},
+       {stitch(10, 0), mark_out, mark_back, jump(50, 0), stitch(1, 0), kDstEnd},
        {},
        {{10, 0, STITCH}, {10, 0, TRIM}, {60, 0, JUMP}, {61, 0, STITCH}, {61, 0, END}}},
       {"cancelling pair right before a colour change",
-       {stitch(10, 0), mark_out, mark_back, kChange, stitch(1, 0), kEnd},
+       {stitch(10, 0), mark_out, mark_back, kDstChange, stitch(1, 0), kDstEnd},
        {},
        {{10, 0, STITCH}, {10, 0, TRIM}, {10, 0, COLOR_CHANGE}, {11, 0, STITCH}, {11, 0, END}}},
       {"cancelling pair after the move's jumps stays jumps",
-       {stitch(10, 0), jump(50, 0), mark_out, mark_back, stitch(1, 0), kEnd},
+       {stitch(10, 0), jump(50, 0), mark_out, mark_back, stitch(1, 0), kDstEnd},
        {},
        {{10, 0, STITCH},
         {60, 0, JUMP},
@@ -177,11 +168,11 @@ TEST(DstReader, TurnsTheTrimMarksIntoTrims) {
         {61, 0, STITCH},
         {61, 0, END}}},
       {"cancelling pair as the third and fourth jumps of a run stays jumps",
-       {stitch(10, 0), jump(50, 0), jump(0, 0), mark_out, mark_back, kEnd},
+       {stitch(10, 0), jump(50, 0), jump(0, 0), mark_out, mark_back, kDstEnd},
        {},
        {{10, 0, STITCH}, {60, 0, JUMP}, {60, 0, JUMP}, {73, 1, JUMP}, {60, 0, JUMP}, {60, 0, END}}},
       {"cancelling pair after a colour change stays jumps",
-       {stitch(10, 0), kChange, mark_out, mark_back, stitch(1, 0), kEnd},
+       {stitch(10, 0), kDstChange, mark_out, mark_back, stitch(1, 0), kDstEnd},
        {},
        {{10, 0, STITCH},
         {10, 0, COLOR_CHANGE},
@@ -190,19 +181,19 @@ TEST(DstReader, TurnsTheTrimMarksIntoTrims) {
         {11, 0, STITCH},
         {11, 0, END}}},
       {"cancelling pair before anything is sewn stays jumps",
-       {mark_out, mark_back, stitch(1, 0), kEnd},
+       {mark_out, mark_back, stitch(1, 0), kDstEnd},
        {},
        {{13, 1, JUMP}, {0, 0, JUMP}, {1, 0, STITCH}, {1, 0, END}}},
       {"zero jumps are no mark",
-       {stitch(1, 0), jump(0, 0), jump(0, 0), kEnd},
+       {stitch(1, 0), jump(0, 0), jump(0, 0), kDstEnd},
        {},
        {{1, 0, STITCH}, {1, 0, JUMP}, {1, 0, JUMP}, {1, 0, END}}},
       {"mark recognition switched off",
-       {stitch(10, 0), mark_out, mark_back, kEnd},
+       {stitch(10, 0), mark_out, mark_back, kDstEnd},
        {.trim_at_cancelling_jumps = false},
        {{10, 0, STITCH}, {23, 1, JUMP}, {10, 0, JUMP}, {10, 0, END}}},
       {"plain jump runs are no trim by default",
-       {stitch(1, 0), jump(100, 0), jump(100, 0), jump(100, 0), stitch(1, 0), kEnd},
+       {stitch(1, 0), jump(100, 0), jump(100, 0), jump(100, 0), stitch(1, 0), kDstEnd},
        {},
        {{1, 0, STITCH},
         {101, 0, JUMP},
@@ -211,7 +202,7 @@ TEST(DstReader, TurnsTheTrimMarksIntoTrims) {
         {302, 0, STITCH},
         {302, 0, END}}},
       {"a run of three with inference at three",
-       {stitch(1, 0), jump(100, 0), jump(100, 0), jump(100, 0), stitch(1, 0), kEnd},
+       {stitch(1, 0), jump(100, 0), jump(100, 0), jump(100, 0), stitch(1, 0), kDstEnd},
        {.trim_after_jump_run = 3},
        {{1, 0, STITCH},
         {1, 0, TRIM},
@@ -221,7 +212,7 @@ TEST(DstReader, TurnsTheTrimMarksIntoTrims) {
         {302, 0, STITCH},
         {302, 0, END}}},
       {"a run of two with inference at three",
-       {stitch(1, 0), jump(100, 0), jump(100, 0), stitch(1, 0), kEnd},
+       {stitch(1, 0), jump(100, 0), jump(100, 0), stitch(1, 0), kDstEnd},
        {.trim_after_jump_run = 3},
        {{1, 0, STITCH}, {101, 0, JUMP}, {201, 0, JUMP}, {202, 0, STITCH}, {202, 0, END}}},
   };
@@ -249,7 +240,7 @@ TEST(DstReader, ReadsTheHeaderByLabelWhateverItsLayout) {
     SCOPED_TRACE(c.name);
     Bytes file(c.header.begin(), c.header.end());
     file.resize(kDstHeaderSize, ' ');
-    for (const Record& record : {stitch(1, 1), kEnd})
+    for (const RecordBytes& record : {stitch(1, 1), kDstEnd})
       file.insert(file.end(), record.begin(), record.end());
     const Pattern pattern = read_dst(file);
     EXPECT_EQ(pattern.metadata.at("name"), c.expected_name);
@@ -259,7 +250,7 @@ TEST(DstReader, ReadsTheHeaderByLabelWhateverItsLayout) {
 
 TEST(DstReader, TakesThreadsFromTcLinesAndInventsNone) {
   const Bytes coloured =
-      dst_file({stitch(1, 0), kChange, stitch(1, 0), kEnd},
+      dst_file({stitch(1, 0), kDstChange, stitch(1, 0), kDstEnd},
                "LA:x\rST:      4\rCO:  1\rTC:#ff0000,Red,1001\rTC:#00a0ff,Sky Blue,2002\r");
   const Pattern pattern = read_dst(coloured);
   ASSERT_EQ(pattern.threadlist.size(), 2u);
@@ -269,11 +260,12 @@ TEST(DstReader, TakesThreadsFromTcLinesAndInventsNone) {
   EXPECT_EQ(pattern.threadlist[1].color, 0x00A0FFu);
   EXPECT_EQ(pattern.threadlist[1].description, "Sky Blue");
 
-  EXPECT_TRUE(read_dst(dst_file({stitch(1, 0), kChange, stitch(1, 0), kEnd})).threadlist.empty());
+  EXPECT_TRUE(
+      read_dst(dst_file({stitch(1, 0), kDstChange, stitch(1, 0), kDstEnd})).threadlist.empty());
 }
 
 TEST(DstReader, TrustsNoCountOrExtentOfTheHeader) {
-  const Bytes file = dst_file({stitch(3, 4), kEnd},
+  const Bytes file = dst_file({stitch(3, 4), kDstEnd},
                               "LA:x\rST:9999999\rCO:999\r+X:99999\r-X:99999\r+Y:    0\r-Y:    0\r");
   const Pattern pattern = read_dst(file);
   EXPECT_EQ(records_of(pattern), (std::vector<Point>{{3, -4, STITCH}, {3, -4, END}}));
@@ -317,7 +309,7 @@ TEST(DstSamples, HeadersAgreeWithTheDecodedRecords) {
   for (const std::string& name : sample_names("DST")) {
     SCOPED_TRACE(name);
     const Bytes file = sample_bytes("DST", name);
-    const DstHeader header = header_of(file);
+    const DstHeader header = dst_header_of(file);
     const Pattern pattern = read_dst(file, {.trim_at_cancelling_jumps = false});
     const Bounds bounds = extents_from_start(pattern);
     const long changes = static_cast<long>(count_commands(pattern, COLOR_CHANGE));
@@ -390,9 +382,9 @@ TEST(DstWriter, WritesEveryHeaderFieldAtItsOffset) {
   EXPECT_TRUE(std::all_of(file.begin() + static_cast<std::ptrdiff_t>(expected.size()),
                           file.begin() + kDstHeaderSize,
                           [](std::uint8_t byte) { return byte == ' '; }));
-  const Record end = {file[kDstHeaderSize + 15], file[kDstHeaderSize + 16],
-                      file[kDstHeaderSize + 17]};
-  EXPECT_EQ(end, kEnd);
+  const RecordBytes end = {file[kDstHeaderSize + 15], file[kDstHeaderSize + 16],
+                           file[kDstHeaderSize + 17]};
+  EXPECT_EQ(end, kDstEnd);
   EXPECT_EQ(file.back(), 0x1A);
 }
 
@@ -402,7 +394,7 @@ TEST(DstWriter, CleansTheNameAndClampsFieldsThatWouldOverflow) {
   pattern.add(0, 0);
   pattern.add(120000, 0);
   const Bytes file = write_dst(pattern);
-  const DstHeader header = header_of(file);
+  const DstHeader header = dst_header_of(file);
   EXPECT_EQ(std::string(file.begin() + 3, file.begin() + 19), "Ros___ribbon_ fa");
   EXPECT_EQ(header_number(header, "+X"), 99999);
   EXPECT_EQ(std::string(file.begin() + 74, file.begin() + 84), "AX:+99999\r");
@@ -439,10 +431,10 @@ TEST(DstWriter, WritesTrimsAsTheCancellingMarkAndStopsAsChanges) {
   pattern.add(200, 0, STOP);
   pattern.add(210, 0);
   const Bytes file = write_dst(pattern);
-  const Record first_mark = {file[kDstHeaderSize + 6], file[kDstHeaderSize + 7],
-                             file[kDstHeaderSize + 8]};
-  const Record second_mark = {file[kDstHeaderSize + 9], file[kDstHeaderSize + 10],
-                              file[kDstHeaderSize + 11]};
+  const RecordBytes first_mark = {file[kDstHeaderSize + 6], file[kDstHeaderSize + 7],
+                                  file[kDstHeaderSize + 8]};
+  const RecordBytes second_mark = {file[kDstHeaderSize + 9], file[kDstHeaderSize + 10],
+                                   file[kDstHeaderSize + 11]};
   EXPECT_EQ(first_mark, jump(13, -1));
   EXPECT_EQ(second_mark, jump(-13, 1));
 
@@ -490,7 +482,7 @@ TEST(DstRoundTrip, SamplesKeepStitchesChangesAndTrimsAndGetAnExactHeader) {
     EXPECT_EQ(with_command(again, TRIM), with_command(original, TRIM));
     EXPECT_EQ(with_command(again, COLOR_CHANGE), with_command(original, COLOR_CHANGE));
 
-    const DstHeader header = header_of(file);
+    const DstHeader header = dst_header_of(file);
     const Pattern plain = read_dst(file, {.trim_at_cancelling_jumps = false});
     const Bounds bounds = extents_from_start(plain);
     EXPECT_EQ(header_number(header, "ST"), static_cast<long>(plain.stitches.size()));

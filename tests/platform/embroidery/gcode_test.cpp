@@ -19,7 +19,7 @@ using Bytes = std::vector<std::uint8_t>;
 using testing::command_records;
 using testing::Record;
 
-Bytes bytes_of(std::string_view text) {
+Bytes gcode_bytes(std::string_view text) {
   return Bytes(text.begin(), text.end());
 }
 std::string text_of(const Bytes& bytes) {
@@ -134,7 +134,7 @@ TEST(GcodeReader, ReadsTheDialectsInUse) {
   };
   for (const Case& test_case : cases) {
     SCOPED_TRACE(test_case.name);
-    const Pattern pattern = read_gcode(bytes_of(test_case.text));
+    const Pattern pattern = read_gcode(gcode_bytes(test_case.text));
     EXPECT_EQ(command_records(pattern), test_case.expected);
     EXPECT_EQ(pattern.stitches.back().command, END);
   }
@@ -142,7 +142,7 @@ TEST(GcodeReader, ReadsTheDialectsInUse) {
 
 TEST(GcodeReader, FlipOptionsAreUndone) {
   const Pattern pattern =
-      read_gcode(bytes_of("G0 X1 Y2\nG0 Z1\n"), GcodeOptions{.flip_x = false, .flip_y = true});
+      read_gcode(gcode_bytes("G0 X1 Y2\nG0 Z1\n"), GcodeOptions{.flip_x = false, .flip_y = true});
   EXPECT_EQ(command_records(pattern), (std::vector<Record>{{STITCH, 10, -20}}));
 }
 
@@ -167,8 +167,8 @@ TEST(GcodeReader, PlainLinesReadExactlyAsTheGeneralPathReadsThem) {
                                 "\r\nG00 Z2\n" + kSewnAnyway;
       const std::string general = prefix + "G0 X" + x + " Y" + y + " ;\nG01 Z1 ;\nG1 X" + y + " Y" +
                                   x + " ;\r\nG00 Z2 ;\n" + kSewnAnyway;
-      EXPECT_EQ(command_records(read_gcode(bytes_of(plain))),
-                command_records(read_gcode(bytes_of(general))));
+      EXPECT_EQ(command_records(read_gcode(gcode_bytes(plain))),
+                command_records(read_gcode(gcode_bytes(general))));
     }
   }
 }
@@ -176,13 +176,13 @@ TEST(GcodeReader, PlainLinesReadExactlyAsTheGeneralPathReadsThem) {
 TEST(GcodeReader, RejectsWhatIsNotGcode) {
   EXPECT_THROW(read_gcode(Bytes{}), DesignReadError);
   EXPECT_THROW(read_gcode(Bytes{0x00, 0x01, 0xFF, 0x80, 0x7F}), DesignReadError);
-  EXPECT_THROW(read_gcode(bytes_of("hello, world\n")), DesignReadError);
+  EXPECT_THROW(read_gcode(gcode_bytes("hello, world\n")), DesignReadError);
   // Axis words without a single G or M command: the start of some other file.
-  EXPECT_THROW(read_gcode(bytes_of("STX1")), DesignReadError);
-  EXPECT_THROW(read_gcode(bytes_of("X1 Y2\nZ1\n")), DesignReadError);
-  EXPECT_THROW(read_gcode(bytes_of("(Thread0: #ff0000 None None None)\n")), DesignReadError);
+  EXPECT_THROW(read_gcode(gcode_bytes("STX1")), DesignReadError);
+  EXPECT_THROW(read_gcode(gcode_bytes("X1 Y2\nZ1\n")), DesignReadError);
+  EXPECT_THROW(read_gcode(gcode_bytes("(Thread0: #ff0000 None None None)\n")), DesignReadError);
   // Binary data is no program, however many letter-digit pairs it happens to hold.
-  EXPECT_THROW(read_gcode(bytes_of(std::string("G0 X1 Y2\nG0 Z1\n\0\x93M30\n", 21))),
+  EXPECT_THROW(read_gcode(gcode_bytes(std::string("G0 X1 Y2\nG0 Z1\n\0\x93M30\n", 21))),
                DesignReadError);
 }
 
@@ -309,7 +309,7 @@ TEST(GcodeReader, ThreadLinesOfEitherConvention) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
-    const Pattern pattern = read_gcode(bytes_of(std::string(c.line) + "\nG0 X1 Y1\nG0 Z1\n"));
+    const Pattern pattern = read_gcode(gcode_bytes(std::string(c.line) + "\nG0 X1 Y1\nG0 Z1\n"));
     ASSERT_EQ(pattern.threadlist.size(), 1u);
     EXPECT_EQ(pattern.threadlist[0].color, c.thread.color);
     EXPECT_EQ(pattern.threadlist[0].description, c.thread.description);
@@ -365,7 +365,7 @@ TEST(GcodeWriter, OptionsChooseAxesAndZConvention) {
                       "G0 X13.000 Y20.000\nG0 Z1.0\n"),
             std::string::npos)
       << text;
-  const Pattern back = read_gcode(bytes_of(text), options);
+  const Pattern back = read_gcode(gcode_bytes(text), options);
   EXPECT_EQ(
       command_records(back),
       (std::vector<Record>{

@@ -11,6 +11,7 @@
 #include "platform/embroidery/format_table.h"
 #include "platform/embroidery/palettes.h"
 #include "tests/platform/embroidery/hus_stream_writer.h"
+#include "tests/platform/embroidery/record_body.h"
 #include "tests/platform/embroidery/sample_files.h"
 #include "tests/platform/embroidery/stitch_views.h"
 
@@ -19,6 +20,8 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 using testing::Point;
+using testing::put_u32;
+using testing::records_before_end;
 using testing::records_of;
 using testing::sample_bytes;
 using testing::sample_names;
@@ -29,16 +32,12 @@ struct RawRecord {
   std::int8_t dy;  // y up, as stored
 };
 
-constexpr std::uint8_t kStitch = 0x80, kJump = 0x81, kChange = 0x84, kTrim = 0x88, kEnd = 0x90;
+constexpr std::uint8_t kHusStitch = 0x80, kHusJump = 0x81, kHusChange = 0x84, kHusTrim = 0x88,
+                       kHusEnd = 0x90;
 
 void put_u16(Bytes& bytes, std::size_t at, std::uint16_t value) {
   bytes[at] = static_cast<std::uint8_t>(value);
   bytes[at + 1] = static_cast<std::uint8_t>(value >> 8);
-}
-
-void put_u32(Bytes& bytes, std::size_t at, std::uint32_t value) {
-  for (int index = 0; index < 4; ++index)
-    bytes[at + index] = static_cast<std::uint8_t>(value >> (8 * index));
 }
 
 void append_u32(Bytes& bytes, std::uint32_t value) {
@@ -110,16 +109,6 @@ Bytes vip_file(const std::vector<RawRecord>& records, const std::vector<std::uin
   return file;
 }
 
-std::vector<Point> without_end(const Pattern& pattern) {
-  std::vector<Point> points = records_of(pattern);
-  EXPECT_FALSE(points.empty());
-  if (!points.empty()) {
-    EXPECT_EQ(points.back().command, END);
-    points.pop_back();
-  }
-  return points;
-}
-
 // --- records -----------------------------------------------------------------------------------
 
 TEST(HusReader, DecodesEachRecordKind) {
@@ -129,36 +118,39 @@ TEST(HusReader, DecodesEachRecordKind) {
     std::vector<Point> expected;  // without the END the reader appends
   };
   const Case cases[] = {
-      {"stitch, y up in the file", {{kStitch, 5, 3}, {kEnd, 0, 0}}, {{5, -3, STITCH}}},
+      {"stitch, y up in the file", {{kHusStitch, 5, 3}, {kHusEnd, 0, 0}}, {{5, -3, STITCH}}},
       {"largest moves",
-       {{kStitch, -128, 127}, {kStitch, 127, -128}, {kEnd, 0, 0}},
+       {{kHusStitch, -128, 127}, {kHusStitch, 127, -128}, {kHusEnd, 0, 0}},
        {{-128, -127, STITCH}, {-1, 1, STITCH}}},
-      {"jump", {{kJump, -10, -20}, {kEnd, 0, 0}}, {{-10, 20, JUMP}}},
+      {"jump", {{kHusJump, -10, -20}, {kHusEnd, 0, 0}}, {{-10, 20, JUMP}}},
       {"colour change in place",
-       {{kStitch, 1, 0}, {kChange, 0, 0}, {kEnd, 0, 0}},
+       {{kHusStitch, 1, 0}, {kHusChange, 0, 0}, {kHusEnd, 0, 0}},
        {{1, 0, STITCH}, {1, 0, COLOR_CHANGE}}},
       {"colour change with a move",
-       {{kChange, 3, 4}, {kStitch, 1, 1}, {kEnd, 0, 0}},
+       {{kHusChange, 3, 4}, {kHusStitch, 1, 1}, {kHusEnd, 0, 0}},
        {{3, -4, JUMP}, {3, -4, COLOR_CHANGE}, {4, -5, STITCH}}},
       {"trim with a move",
-       {{kStitch, 2, 2}, {kTrim, 10, -10}, {kEnd, 0, 0}},
+       {{kHusStitch, 2, 2}, {kHusTrim, 10, -10}, {kHusEnd, 0, 0}},
        {{2, -2, STITCH}, {12, 8, JUMP}, {12, 8, TRIM}}},
       {"nothing after the end record",
-       {{kStitch, 1, 1}, {kEnd, 0, 0}, {kStitch, 9, 9}},
+       {{kHusStitch, 1, 1}, {kHusEnd, 0, 0}, {kHusStitch, 9, 9}},
        {{1, -1, STITCH}}},
-      {"no end record", {{kStitch, 1, 1}, {kStitch, 1, 1}}, {{1, -1, STITCH}, {2, -2, STITCH}}},
+      {"no end record",
+       {{kHusStitch, 1, 1}, {kHusStitch, 1, 1}},
+       {{1, -1, STITCH}, {2, -2, STITCH}}},
       {"an unknown command stops reading",
-       {{kStitch, 1, 1}, {0x82, 5, 5}, {kStitch, 1, 1}},
+       {{kHusStitch, 1, 1}, {0x82, 5, 5}, {kHusStitch, 1, 1}},
        {{1, -1, STITCH}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(without_end(read_hus(hus_file(c.records))), c.expected);
+    EXPECT_EQ(records_before_end(read_hus(hus_file(c.records))), c.expected);
   }
 }
 
 TEST(HusReader, ColoursComeFromTheHusPalette) {
-  const Pattern pattern = read_hus(hus_file({{kStitch, 1, 1}, {kEnd, 0, 0}}, {3, 12, 19, 29 + 11}));
+  const Pattern pattern =
+      read_hus(hus_file({{kHusStitch, 1, 1}, {kHusEnd, 0, 0}}, {3, 12, 19, 29 + 11}));
   const auto& palette = hus_thread_palette();
   ASSERT_EQ(pattern.threadlist.size(), 4u);
   EXPECT_EQ(pattern.threadlist[0].color, 0xFF0000u);
@@ -170,8 +162,9 @@ TEST(HusReader, ColoursComeFromTheHusPalette) {
 }
 
 TEST(VipReader, DecodesTheObfuscatedColoursAndTheName) {
-  const Bytes file = vip_file({{kStitch, 1, 1}, {kChange, 0, 0}, {kStitch, 1, 1}, {kEnd, 0, 0}},
-                              {0x123456, 0xE3311F}, u"Rose\u00e9");
+  const Bytes file =
+      vip_file({{kHusStitch, 1, 1}, {kHusChange, 0, 0}, {kHusStitch, 1, 1}, {kHusEnd, 0, 0}},
+               {0x123456, 0xE3311F}, u"Rose\u00e9");
   // The note's worked example: 12 34 56 as first colour is stored as 3C 8A 38 57.
   EXPECT_EQ(Bytes(file.begin() + 0x2E, file.begin() + 0x32), (Bytes{0x3C, 0x8A, 0x38, 0x57}));
   const Pattern pattern = read_vip(file);
@@ -179,7 +172,7 @@ TEST(VipReader, DecodesTheObfuscatedColoursAndTheName) {
   EXPECT_EQ(pattern.threadlist[0].color, 0x123456u);
   EXPECT_EQ(pattern.threadlist[1].color, 0xE3311Fu);
   EXPECT_EQ(pattern.metadata.at("name"), "Rose\xc3\xa9");
-  EXPECT_EQ(without_end(pattern),
+  EXPECT_EQ(records_before_end(pattern),
             (std::vector<Point>{{1, -1, STITCH}, {1, -1, COLOR_CHANGE}, {2, -2, STITCH}}));
 }
 
@@ -191,17 +184,17 @@ TEST(VipReader, ColoursBeyondTheKeyGetNoThread) {
   file.resize(file.size() + 8 * kColors, 0);
   append_u32(file, 1);
   file.insert(file.end(), {0, 0});
-  add_streams(file, {{kStitch, 1, 1}, {kEnd, 0, 0}});
+  add_streams(file, {{kHusStitch, 1, 1}, {kHusEnd, 0, 0}});
   const Pattern pattern = read_vip(file);
   EXPECT_EQ(pattern.threadlist.size(), 100u);
-  EXPECT_EQ(without_end(pattern), (std::vector<Point>{{1, -1, STITCH}}));
+  EXPECT_EQ(records_before_end(pattern), (std::vector<Point>{{1, -1, STITCH}}));
 }
 
 // --- files that are not HUS or VIP, damaged and hostile ones -----------------------------------
 
 TEST(HusReader, RefusesFilesThatAreNotHus) {
-  const Bytes hus = hus_file({{kStitch, 1, 1}, {kEnd, 0, 0}});
-  const Bytes vip = vip_file({{kStitch, 1, 1}, {kEnd, 0, 0}}, {0}, u"");
+  const Bytes hus = hus_file({{kHusStitch, 1, 1}, {kHusEnd, 0, 0}});
+  const Bytes vip = vip_file({{kHusStitch, 1, 1}, {kHusEnd, 0, 0}}, {0}, u"");
   Bytes unordered = hus;
   put_u32(unordered, 0x18, 0x2A);  // the dx stream before the command stream
   Bytes colors_over_streams = hus;
@@ -212,7 +205,7 @@ TEST(HusReader, RefusesFilesThatAreNotHus) {
     put_u32(colors_past_the_file, field, 0xFFFFFFFF);
   Bytes garbage_streams = hus;
   std::fill(garbage_streams.begin() + 0x2C, garbage_streams.end(), 0xFF);
-  Bytes unknown_first = hus_file({{0x12, 1, 1}, {kEnd, 0, 0}});
+  Bytes unknown_first = hus_file({{0x12, 1, 1}, {kHusEnd, 0, 0}});
   struct Case {
     const char* name;
     Bytes bytes;
@@ -238,9 +231,10 @@ TEST(HusReader, RefusesFilesThatAreNotHus) {
 // A header may claim any count; the reader decodes no more than the streams hold, and each
 // stream no more than it could expand to.
 TEST(HusReader, AHugeRecordCountReadsWhatTheStreamsHold) {
-  Bytes file = hus_file({{kStitch, 1, 1}, {kStitch, 2, 2}});
+  Bytes file = hus_file({{kHusStitch, 1, 1}, {kHusStitch, 2, 2}});
   put_u32(file, 0x04, 0xFFFFFFFF);
-  EXPECT_EQ(without_end(read_hus(file)), (std::vector<Point>{{1, -1, STITCH}, {3, -3, STITCH}}));
+  EXPECT_EQ(records_before_end(read_hus(file)),
+            (std::vector<Point>{{1, -1, STITCH}, {3, -3, STITCH}}));
 }
 
 TEST(HusReader, AnEmptyDesignHasNoStitches) {
@@ -259,11 +253,12 @@ TEST(HusReader, HufFilesAreReadAsHusAfterCheckingTheMagic) {
               static_cast<std::streamsize>(bytes.size()));
     return (folder / name).string();
   };
-  const std::string hus = write("design.HUF", hus_file({{kStitch, 4, 4}, {kEnd, 0, 0}}));
-  const std::string vip = write("other.huf", vip_file({{kStitch, 4, 4}, {kEnd, 0, 0}}, {0}, u""));
+  const std::string hus = write("design.HUF", hus_file({{kHusStitch, 4, 4}, {kHusEnd, 0, 0}}));
+  const std::string vip =
+      write("other.huf", vip_file({{kHusStitch, 4, 4}, {kHusEnd, 0, 0}}, {0}, u""));
   const Pattern pattern = read_any(hus);
   EXPECT_EQ(pattern.metadata.at("format"), "HUS");
-  EXPECT_EQ(without_end(pattern), (std::vector<Point>{{4, -4, STITCH}}));
+  EXPECT_EQ(records_before_end(pattern), (std::vector<Point>{{4, -4, STITCH}}));
   EXPECT_THROW(read_any(vip), DesignReadError);
   std::filesystem::remove_all(folder);
 }

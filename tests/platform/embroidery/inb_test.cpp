@@ -17,12 +17,12 @@ using testing::Point;
 using testing::records_before_end;
 using Bytes = std::vector<std::uint8_t>;
 
-constexpr std::size_t kHeaderSize = 0x2000;
+constexpr std::size_t kInbHeaderSize = 0x2000;
 
 Bytes inb_file(const Bytes& records, const std::string& name = "random1-") {
   Bytes file;
-  file.reserve(kHeaderSize + records.size());
-  file.resize(kHeaderSize, 0);
+  file.reserve(kInbHeaderSize + records.size());
+  file.resize(kInbHeaderSize, 0);
   std::copy(name.begin(), name.end(), file.begin());
   file[0x09] = 0x01;
   file[0x0B] = static_cast<std::uint8_t>(records.size() / 3);
@@ -75,7 +75,7 @@ TEST(InbReader, SamplesCutAnywhereReadTheStitchesBeforeTheCut) {
     SCOPED_TRACE(name);
     testing::expect_every_prefix_reads_cleanly(
         "INB", testing::sample_bytes("INB", name),
-        {.shortest_readable = kHeaderSize + 3, .dense = kHeaderSize + 1024});
+        {.shortest_readable = kInbHeaderSize + 3, .dense = kInbHeaderSize + 1024});
   }
 }
 

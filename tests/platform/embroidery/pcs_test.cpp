@@ -19,28 +19,30 @@ namespace embroidery {
 namespace {
 
 using testing::Point;
+using testing::records_before_end;
 using testing::records_of;
 using testing::sample_bytes;
 using Bytes = std::vector<std::uint8_t>;
 
-constexpr std::uint8_t kStitch = 0x00;
-constexpr std::uint8_t kJump = 0x04;
-constexpr std::uint8_t kChange = 0x03;
+constexpr std::uint8_t kPcsStitch = 0x00;
+constexpr std::uint8_t kPcsJump = 0x04;
+constexpr std::uint8_t kPcsChange = 0x03;
 
 // One record: raw fixed-point positions (8 fraction bits), y up.
 struct Raw {
   std::int32_t x = 0;
   std::int32_t y = 0;
-  std::uint8_t control = kStitch;
+  std::uint8_t control = kPcsStitch;
 };
 
-// 1/6 mm units as raw fixed point: 0.6 units, 153.6 raw steps, make a tenth of a millimetre.
-constexpr std::int32_t units(int sixths) {
+// 1/6 mm pcs_units as raw fixed point: 0.6 pcs_units, 153.6 raw steps, make a tenth of a
+// millimetre.
+constexpr std::int32_t pcs_units(int sixths) {
   return sixths * 256;
 }
 // A colour change selecting `index`: the index sits in the low byte of x.
 constexpr Raw change(std::uint8_t index) {
-  return {index, 0, kChange};
+  return {index, 0, kPcsChange};
 }
 
 Bytes pcs_file(const std::vector<std::uint32_t>& table, const std::vector<Raw>& records) {
@@ -78,13 +80,6 @@ Bytes pcm_file(const std::vector<std::uint16_t>& table, const std::vector<Raw>& 
   return out.take();
 }
 
-std::vector<Point> without_end(const Pattern& pattern) {
-  std::vector<Point> points = records_of(pattern);
-  EXPECT_EQ(points.back().command, END);
-  points.pop_back();
-  return points;
-}
-
 TEST(PcsReader, DecodesEachRecordKind) {
   struct Case {
     const char* name;
@@ -93,45 +88,50 @@ TEST(PcsReader, DecodesEachRecordKind) {
     std::vector<Point> expected;
   };
   const Case cases[] = {
-      {"six units are ten tenths; y up in the file",
-       {{units(6), units(12), kStitch}},
+      {"six pcs_units are ten tenths; y up in the file",
+       {{pcs_units(6), pcs_units(12), kPcsStitch}},
        {},
        {{10, -20, STITCH}}},
       {"negative positions and the fraction byte",
-       {{-units(3), -(units(3) + 128), kStitch}},
+       {{-pcs_units(3), -(pcs_units(3) + 128), kPcsStitch}},
        {},
        {{-5, 5 + 128 / 153.6, STITCH}}},
-      {"jump", {{units(60), units(0), kJump}}, {}, {{100, 0, JUMP}}},
+      {"jump", {{pcs_units(60), pcs_units(0), kPcsJump}}, {}, {{100, 0, JUMP}}},
       {"a metre from the origin in each direction",
-       {{units(6000), units(6000), kJump}, {-units(6000), -units(6000), kStitch}},
+       {{pcs_units(6000), pcs_units(6000), kPcsJump},
+        {-pcs_units(6000), -pcs_units(6000), kPcsStitch}},
        {},
        {{10000, -10000, JUMP}, {-10000, 10000, STITCH}}},
       {"a position beyond a metre ends the design",
-       {{units(6), 0, kStitch}, {units(6001), 0, kJump}, {units(12), 0, kStitch}},
+       {{pcs_units(6), 0, kPcsStitch},
+        {pcs_units(6001), 0, kPcsJump},
+        {pcs_units(12), 0, kPcsStitch}},
        {},
        {{10, 0, STITCH}}},
       {"the format's farthest position ends the design",
-       {{units(6), 0, kStitch}, {INT32_MIN, INT32_MIN, kStitch}},
+       {{pcs_units(6), 0, kPcsStitch}, {INT32_MIN, INT32_MIN, kPcsStitch}},
        {},
        {{10, 0, STITCH}}},
       {"the opening change selects a colour and changes nothing",
-       {change(2), {units(6), 0, kStitch}},
+       {change(2), {pcs_units(6), 0, kPcsStitch}},
        {},
        {{10, 0, STITCH}}},
       {"a later change stays where the needle is, not at its (0, 0)",
-       {{units(6), units(6), kStitch}, change(1), {units(12), units(6), kStitch}},
+       {{pcs_units(6), pcs_units(6), kPcsStitch},
+        change(1),
+        {pcs_units(12), pcs_units(6), kPcsStitch}},
        {},
        {{10, -10, STITCH}, {10, -10, COLOR_CHANGE}, {20, -10, STITCH}}},
       {"trailing all-zero records and stray bytes are padding",
-       {{units(6), 0, kStitch}, {}, {}},
+       {{pcs_units(6), 0, kPcsStitch}, {}, {}},
        {0, 0, 0, 0, 0},
        {{10, 0, STITCH}}},
       {"an all-zero record before the last is a stitch at the origin",
-       {{units(6), 0, kStitch}, {}, {units(6), 0, kStitch}},
+       {{pcs_units(6), 0, kPcsStitch}, {}, {pcs_units(6), 0, kPcsStitch}},
        {},
        {{10, 0, STITCH}, {0, 0, STITCH}, {10, 0, STITCH}}},
       {"an unknown control ends the design",
-       {{units(6), 0, kStitch}, {units(12), 0, 0x08}, {units(18), 0, kStitch}},
+       {{pcs_units(6), 0, kPcsStitch}, {pcs_units(12), 0, 0x08}, {pcs_units(18), 0, kPcsStitch}},
        {},
        {{10, 0, STITCH}}},
   };
@@ -139,7 +139,7 @@ TEST(PcsReader, DecodesEachRecordKind) {
     SCOPED_TRACE(c.name);
     Bytes file = pcs_file({0xFF0000}, c.records);
     file.insert(file.end(), c.tail.begin(), c.tail.end());
-    const std::vector<Point> read = without_end(read_pcs(file));
+    const std::vector<Point> read = records_before_end(read_pcs(file));
     ASSERT_EQ(read.size(), c.expected.size());
     for (std::size_t i = 0; i < read.size(); ++i) {
       SCOPED_TRACE(i);
@@ -154,7 +154,7 @@ TEST(PcsReader, DecodesEachRecordKind) {
 // table of nothing but black means the colours live in a companion file we do not read.
 TEST(PcsReader, ChangeRecordsPickTableEntriesByIndex) {
   const std::vector<std::uint32_t> table = {0x111111, 0x222222, 0x333333, 0x000000};
-  const Raw stitch{units(6), 0, kStitch};
+  const Raw stitch{pcs_units(6), 0, kPcsStitch};
   const Pattern pattern = read_pcs(pcs_file(
       table, {change(2), stitch, change(0), stitch, change(2), stitch, change(9), stitch}));
   ASSERT_EQ(pattern.threadlist.size(), 4u);
@@ -174,7 +174,7 @@ TEST(PcsReader, ChangeRecordsPickTableEntriesByIndex) {
 }
 
 TEST(PcsReader, RefusesOtherFilesAndHeadersCutShort) {
-  const Bytes valid = pcs_file({0xFF0000}, {{units(6), 0, kStitch}});
+  const Bytes valid = pcs_file({0xFF0000}, {{pcs_units(6), 0, kPcsStitch}});
   Bytes other_version = valid;
   other_version[0] = 'L';
   Bytes table_past_the_end = valid;
@@ -187,8 +187,9 @@ TEST(PcsReader, RefusesOtherFilesAndHeadersCutShort) {
       {"a table count far past the end", table_past_the_end},
       {"no records", pcs_file({0xFF0000}, {})},
       {"only padding", pcs_file({0xFF0000}, {{}, {}})},
-      {"an unknown control first", pcs_file({0xFF0000}, {{units(6), 0, 0x08}})},
-      {"a first position kilometres away", pcs_file({0xFF0000}, {{units(6), 0x7F000000, kStitch}})},
+      {"an unknown control first", pcs_file({0xFF0000}, {{pcs_units(6), 0, 0x08}})},
+      {"a first position kilometres away",
+       pcs_file({0xFF0000}, {{pcs_units(6), 0x7F000000, kPcsStitch}})},
   };
   for (const auto& [name, bytes] : cases) {
     SCOPED_TRACE(name);
@@ -200,23 +201,23 @@ TEST(PcsReader, RefusesOtherFilesAndHeadersCutShort) {
 TEST(PcmReader, BigEndianRecordsWithTheIndexInTheLastByteOfX) {
   const std::vector<std::uint16_t> table = {12, 0, 5};
   const Pattern pattern = read_pcm(pcm_file(table, {change(12),
-                                                    {units(6), units(3), kJump},
-                                                    {units(12), -units(6), kStitch},
+                                                    {pcs_units(6), pcs_units(3), kPcsJump},
+                                                    {pcs_units(12), -pcs_units(6), kPcsStitch},
                                                     change(0),
-                                                    {units(12), 0, kStitch},
+                                                    {pcs_units(12), 0, kPcsStitch},
                                                     change(20),
-                                                    {units(6), 0, kStitch}}));
+                                                    {pcs_units(6), 0, kPcsStitch}}));
   const std::vector<Point> expected = {{10, -5, JUMP},         {20, 10, STITCH},
                                        {20, 10, COLOR_CHANGE}, {20, 0, STITCH},
                                        {20, 0, COLOR_CHANGE},  {10, 0, STITCH}};
-  EXPECT_EQ(without_end(pattern), expected);
+  EXPECT_EQ(records_before_end(pattern), expected);
   // The change records carry palette indices themselves (the table repeats them per block).
   ASSERT_EQ(pattern.threadlist.size(), 3u);
   EXPECT_EQ(pattern.threadlist[0].color, 0xFFFF00u);
   EXPECT_EQ(pattern.threadlist[1].color, 0x000000u);
   EXPECT_FALSE(pattern.threadlist[2].color);  // past the 16 colours
   // Without an opening change the first block has the table's first index.
-  const Raw stitch{units(6), 0, kStitch};
+  const Raw stitch{pcs_units(6), 0, kPcsStitch};
   EXPECT_EQ(read_pcm(pcm_file({12}, {stitch})).threadlist.at(0).color, 0xFFFF00u);
   EXPECT_FALSE(read_pcm(pcm_file({0x010C}, {stitch})).threadlist.at(0).color);
 }
@@ -225,10 +226,11 @@ TEST(PcmReader, BigEndianRecordsWithTheIndexInTheLastByteOfX) {
 // read in 1/6 mm its designs come out 2.34 % small. Positions off that grid are 1/6 mm.
 TEST(PcmReader, PositionsOnTheProducerGridAreReadInItsUnit) {
   const Pattern on_grid =
-      read_pcm(pcm_file({}, {{150 * 250, 150 * 100, kStitch}, {0, -150 * 7, kStitch}}));
-  EXPECT_EQ(without_end(on_grid), (std::vector<Point>{{250, -100, STITCH}, {0, 7, STITCH}}));
-  const Pattern sixths = read_pcm(pcm_file({}, {{units(6), units(6), kStitch}, {150, 0, kStitch}}));
-  const std::vector<Point> read = without_end(sixths);
+      read_pcm(pcm_file({}, {{150 * 250, 150 * 100, kPcsStitch}, {0, -150 * 7, kPcsStitch}}));
+  EXPECT_EQ(records_before_end(on_grid), (std::vector<Point>{{250, -100, STITCH}, {0, 7, STITCH}}));
+  const Pattern sixths =
+      read_pcm(pcm_file({}, {{pcs_units(6), pcs_units(6), kPcsStitch}, {150, 0, kPcsStitch}}));
+  const std::vector<Point> read = records_before_end(sixths);
   ASSERT_EQ(read.size(), 2u);
   EXPECT_EQ(read[0], (Point{10, -10, STITCH}));
   EXPECT_NEAR(read[1].x, 150 / 153.6, 1e-9);

@@ -24,7 +24,7 @@ using testing::raw_pec_block;
 using testing::raw_u32le;
 using testing::sample_paths;
 
-std::vector<std::uint8_t> sample(const std::string& name) {
+std::vector<std::uint8_t> pes_sample(const std::string& name) {
   return read_file_bytes(std::string(SAMPLES_DIR) + "/PES/" + name);
 }
 
@@ -103,7 +103,7 @@ TEST(PesSamples, EveryVersionReadsWithTheColoursAndCountsOfItsOwnTables) {
       EXPECT_EQ(pattern.threadlist[block].color, expected) << "block " << block;
     }
     if (version >= 50) {
-      EXPECT_TRUE(rgb) << "every v5+ sample has a consistent addendum";
+      EXPECT_TRUE(rgb) << "every v5+ pes_sample has a consistent addendum";
     }
 
     // Extents: the size words hold the far corner of the design from the stream's origin
@@ -125,15 +125,15 @@ TEST(PesSamples, KnownOddities) {
   for (const char* name :
        {"random1-premier-v2.pes", "random1-premier-v4.pes", "random1-premier-v10.pes"}) {
     SCOPED_TRACE(name);
-    const Pattern pattern = read_pes(sample(name));
+    const Pattern pattern = read_pes(pes_sample(name));
     EXPECT_EQ(count_color_changes(pattern), 0u);
     EXPECT_EQ(pattern.threadlist.size(), 1u);
   }
   // Every stitch coded as a jump and a landing stitch: the three versions agree record by record.
-  const Pattern v4 = read_pes(sample("random1-wilcom-v4.PES"));
+  const Pattern v4 = read_pes(pes_sample("random1-wilcom-v4.PES"));
   for (const char* name : {"random1-wilcom-v5.PES", "random1-wilcom-v6.PES"}) {
     SCOPED_TRACE(name);
-    const Pattern other = read_pes(sample(name));
+    const Pattern other = read_pes(pes_sample(name));
     ASSERT_EQ(other.stitches.size(), v4.stitches.size());
     for (std::size_t index = 0; index < v4.stitches.size(); ++index) {
       EXPECT_EQ(other.stitches[index].command, v4.stitches[index].command);
@@ -142,18 +142,18 @@ TEST(PesSamples, KnownOddities) {
     }
   }
   // Version 11 thread records are UTF-16 strings.
-  const Pattern flower = read_pes(sample("Flower.pes"));
+  const Pattern flower = read_pes(pes_sample("Flower.pes"));
   ASSERT_EQ(flower.threadlist.size(), 1u);
   expect_same_thread(flower.threadlist[0], PatternThread{0x108CFF, "59", "019", "EMBROIDERY", ""});
   EXPECT_EQ(flower.metadata.at("name"), "Rose_bouquet");
   // The design name of the PES header wins over the PEC label.
-  EXPECT_EQ(read_pes(sample("fat-cat.pes")).metadata.at("name"), "Fat Cat");
+  EXPECT_EQ(read_pes(pes_sample("fat-cat.pes")).metadata.at("name"), "Fat Cat");
   // Two blocks of one thread: the change between them is a stop.
-  EXPECT_EQ(changes(read_pes(sample("random1-premier-v6.pes"))).front(), STOP);
+  EXPECT_EQ(changes(read_pes(pes_sample("random1-premier-v6.pes"))).front(), STOP);
 }
 
 TEST(PesReader, FallsBackToThePecBlockWhenTheBodyIsUnknown) {
-  auto data = sample("scene-brother-v6.pes");
+  auto data = pes_sample("scene-brother-v6.pes");
   const Pattern intact = read_pes(data);
   const std::size_t pec = raw_u32le(data, 8);
   std::fill(data.begin() + 12, data.begin() + pec, 0xEE);
@@ -176,7 +176,7 @@ TEST(PesReader, ReadsAPecFileNamedPes) {
 }
 
 TEST(PesReader, RejectsFilesWhosePecBlockIsMissing) {
-  const auto good = sample("scene-brother-v1.pes");
+  const auto good = pes_sample("scene-brother-v1.pes");
   auto zeroed = good;  // a damaged file: the offset points into zero bytes
   std::fill(zeroed.begin() + raw_u32le(good, 8), zeroed.end(), 0);
   auto outside = good;
@@ -191,7 +191,7 @@ TEST(PesReader, RejectsFilesWhosePecBlockIsMissing) {
 }
 
 TEST(PesReader, EveryTruncationFailsCleanlyOrKeepsTheStitchesRead) {
-  for (const auto& data : {sample("scene-brother-v6.pes"), write_pes(threaded_design())}) {
+  for (const auto& data : {pes_sample("scene-brother-v6.pes"), write_pes(threaded_design())}) {
     const std::size_t pec = raw_u32le(data, 8);
     for (std::size_t length = 0; length < data.size(); ++length) {
       const std::vector<std::uint8_t> prefix(data.begin(), data.begin() + length);

@@ -25,7 +25,7 @@ std::size_t pixels_of_colour(const DecodedPng& png, Rgba colour) {
 }
 
 // 100 × 50 tenths: a red block, a blue block and a third block without a thread.
-Pattern three_blocks() {
+Pattern three_block_design() {
   Pattern pattern;
   pattern.threadlist = {PatternThread{0xFF0000}, PatternThread{0x0000FF}};
   pattern.add(0, 0);
@@ -44,7 +44,7 @@ Pattern three_blocks() {
 }
 
 TEST(PngWriter, DrawsThreadColoursOnATransparentBackgroundAtOnePixelPerTenth) {
-  const DecodedPng png = decode_png(write_png(three_blocks()));
+  const DecodedPng png = decode_png(write_png(three_block_design()));
   // The design's extent plus a pixel for the far edge and a one-pixel margin on each side.
   EXPECT_EQ(png.width, 103);
   EXPECT_EQ(png.height, 53);

@@ -13,6 +13,12 @@
 
 namespace embroidery::testing {
 
+// Stores a little-endian 32-bit value at `at` of a file being built.
+inline void put_u32(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint32_t value) {
+  for (int index = 0; index < 4; ++index)
+    bytes[at + index] = static_cast<std::uint8_t>(value >> (8 * index));
+}
+
 inline std::vector<Point> body(const Pattern& pattern) {
   std::vector<Point> points = records_of(pattern);
   EXPECT_FALSE(points.empty()) << "no END record";

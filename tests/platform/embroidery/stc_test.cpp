@@ -17,7 +17,7 @@ using testing::Point;
 using testing::records_before_end;
 using Bytes = std::vector<std::uint8_t>;
 
-constexpr std::size_t kHeaderSize = 0x28;
+constexpr std::size_t kStcHeaderSize = 0x28;
 
 Bytes stc_file(const Bytes& records, const std::string& name = "Rose") {
   std::string text = "DESIGN:" + name;
@@ -77,7 +77,7 @@ TEST(StcReader, SamplesCutAnywhereReadTheStitchesBeforeTheCut) {
   for (const std::string& name : testing::sample_names("STC")) {
     SCOPED_TRACE(name);
     testing::expect_every_prefix_reads_cleanly("STC", testing::sample_bytes("STC", name),
-                                               {.shortest_readable = kHeaderSize + 3});
+                                               {.shortest_readable = kStcHeaderSize + 3});
   }
 }
 

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <ostream>
 #include <vector>
 
@@ -90,6 +92,23 @@ inline void expect_same_sewn_positions(const Pattern& original, const Pattern& r
     ASSERT_NEAR(actual[index].y, std::round(expected[index].y) - std::round(bounds.min_y), 1e-9)
         << index;
   }
+}
+
+inline std::vector<std::uint32_t> thread_colors(const Pattern& pattern) {
+  std::vector<std::uint32_t> colors;
+  for (const PatternThread& thread : pattern.threadlist)
+    colors.push_back(thread.color.value_or(0xDEAD));
+  return colors;
+}
+
+// The pattern's extents together with its start, the origin.
+inline Bounds extents_from_start(const Pattern& pattern) {
+  Bounds bounds = pattern_bounds(pattern);
+  bounds.min_x = std::min(bounds.min_x, 0.0);
+  bounds.min_y = std::min(bounds.min_y, 0.0);
+  bounds.max_x = std::max(bounds.max_x, 0.0);
+  bounds.max_y = std::max(bounds.max_y, 0.0);
+  return bounds;
 }
 
 inline std::vector<int> changes(const Pattern& pattern) {

@@ -18,7 +18,7 @@ using testing::records_before_end;
 using testing::records_of;
 using Bytes = std::vector<std::uint8_t>;
 
-struct Case {
+struct ToyotaCase {
   const char* name;
   Bytes records;
   std::vector<Point> expected;  // without the END
@@ -27,7 +27,7 @@ struct Case {
 // --- 10O: (control, |dy|, |dx|), signs in the control -----------------------------------------
 
 TEST(TenOReader, DecodesEachRecordKind) {
-  const Case cases[] = {
+  const ToyotaCase cases[] = {
       {"stitch right and up: y magnitude first", {0x80, 0x05, 0x03}, {{3, -5, STITCH}}},
       {"0x20 makes x negative", {0xA0, 0x05, 0x03}, {{-3, -5, STITCH}}},
       {"0x40 is a negative y up, so downward", {0xC0, 0x05, 0x03}, {{3, 5, STITCH}}},
@@ -56,7 +56,7 @@ TEST(TenOReader, DecodesEachRecordKind) {
       {"a record without bit 7 is unknown", {0x80, 0x00, 0x01, 0x00, 0x00, 0x01}, {{1, 0, STITCH}}},
       {"a truncated last record", {0x80, 0x00, 0x01, 0x80, 0x00}, {{1, 0, STITCH}}},
   };
-  for (const Case& c : cases) {
+  for (const ToyotaCase& c : cases) {
     SCOPED_TRACE(c.name);
     const Pattern pattern = read_10o(c.records);
     EXPECT_EQ(records_before_end(pattern), c.expected);
@@ -81,7 +81,7 @@ TEST(TenOReader, SamplesCutAnywhereReadTheStitchesBeforeTheCut) {
 // --- 100: (control, 0, x, y) with sign-magnitude x and y ----------------------------------------
 
 TEST(Toyota100Reader, DecodesEachRecordKind) {
-  const Case cases[] = {
+  const ToyotaCase cases[] = {
       {"sign-magnitude bytes, y up", {0x61, 0x00, 0x12, 0x92}, {{18, 18, STITCH}}},
       {"minus zero is zero", {0x61, 0x00, 0x80, 0x85}, {{0, 5, STITCH}}},
       // A reader matching only 0x61 turns a whole producer's stitches into jumps.
@@ -103,7 +103,7 @@ TEST(Toyota100Reader, DecodesEachRecordKind) {
        {{1, 0, STITCH}}},
       {"a truncated last record", {0x61, 0x00, 0x01, 0x00, 0x61, 0x00, 0x01}, {{1, 0, STITCH}}},
   };
-  for (const Case& c : cases) {
+  for (const ToyotaCase& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(records_before_end(read_100(c.records)), c.expected);
   }

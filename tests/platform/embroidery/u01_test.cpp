@@ -14,14 +14,15 @@
 namespace embroidery {
 namespace {
 
+using testing::extents_from_start;
 using testing::Point;
+using testing::records_of;
 using testing::sample_bytes;
 using testing::sample_names;
-using testing::records_of;
 using testing::with_command;
 
 using Bytes = std::vector<std::uint8_t>;
-constexpr std::size_t kHeaderSize = 256;
+constexpr std::size_t kU01HeaderSize = 256;
 
 std::vector<std::pair<double, double>> change_positions(const Pattern& pattern) {
   std::vector<std::pair<double, double>> positions;
@@ -33,7 +34,7 @@ std::vector<std::pair<double, double>> change_positions(const Pattern& pattern) 
 
 // A header of ASCII '0' and zeros, as one producer writes it, then the given records.
 Bytes u01_file(const Bytes& records) {
-  Bytes file(kHeaderSize, 0);
+  Bytes file(kU01HeaderSize, 0);
   std::fill(file.begin(), file.begin() + 128, '0');
   file.insert(file.end(), records.begin(), records.end());
   return file;
@@ -104,7 +105,7 @@ TEST(U01Reader, NeedleCommandsChangeThreadsOnlyBetweenStitches) {
 }
 
 TEST(U01Reader, RejectsShortOrForeignDataButReadsAnEmptyDesign) {
-  EXPECT_THROW(read_u01(Bytes(kHeaderSize + 2, '0')), DesignReadError);
+  EXPECT_THROW(read_u01(Bytes(kU01HeaderSize + 2, '0')), DesignReadError);
   EXPECT_THROW(read_u01(u01_file({0x2B, 0x00, 0x00})), DesignReadError);
   EXPECT_THROW(read_u01(u01_file({0x9F, 0x00, 0x00})), DesignReadError);
   EXPECT_EQ(records_of(read_u01(u01_file({0xF8, 0x00, 0x00}))), (std::vector<Point>{{0, 0, END}}));
@@ -122,7 +123,7 @@ TEST(U01Reader, ATruncatedFileGivesTheStitchesBeforeTheCut) {
   for (std::size_t size = 0; size < file.size(); ++size) {
     SCOPED_TRACE(size);
     const Bytes cut(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(size));
-    if (size < kHeaderSize + 3) {
+    if (size < kU01HeaderSize + 3) {
       EXPECT_THROW(read_u01(cut), DesignReadError);
       continue;
     }
@@ -141,7 +142,7 @@ struct U01Header {
   int end_x, end_y;
 };
 
-U01Header header_of(const Bytes& file) {
+U01Header u01_header_of(const Bytes& file) {
   ByteCursor cursor(file);
   cursor.seek(0x80);
   U01Header header{};
@@ -156,22 +157,12 @@ U01Header header_of(const Bytes& file) {
   return header;
 }
 
-// Extents in the header run from the start point.
-Bounds extents_from_start(const Pattern& pattern) {
-  Bounds bounds = pattern_bounds(pattern);
-  bounds.min_x = std::min(bounds.min_x, 0.0);
-  bounds.min_y = std::min(bounds.min_y, 0.0);
-  bounds.max_x = std::max(bounds.max_x, 0.0);
-  bounds.max_y = std::max(bounds.max_y, 0.0);
-  return bounds;
-}
-
 TEST(U01Samples, HeadersAgreeWithTheDecodedRecords) {
   for (const std::string& name : sample_names("U01")) {
     SCOPED_TRACE(name);
     const Bytes file = sample_bytes("U01", name);
     const Pattern pattern = read_u01(file);
-    const U01Header header = header_of(file);
+    const U01Header header = u01_header_of(file);
     const Bounds bounds = extents_from_start(pattern);
     EXPECT_NEAR(header.left, bounds.min_x, 1);
     EXPECT_NEAR(header.right, bounds.max_x, 1);
@@ -182,7 +173,7 @@ TEST(U01Samples, HeadersAgreeWithTheDecodedRecords) {
     EXPECT_NEAR(header.end_x, pattern.stitches.back().x, 1);
     EXPECT_NEAR(header.end_y, -pattern.stitches.back().y, 1);
     const std::size_t file_records =
-        (file.size() - kHeaderSize) / 3;  // every sample ends at its end code
+        (file.size() - kU01HeaderSize) / 3;  // every sample ends at its end code
     EXPECT_TRUE(header.record_count == file_records || header.record_count == file_records + 1);
   }
 }
@@ -218,7 +209,7 @@ TEST(U01Writer, WritesTheHeaderAndEveryKindOfRecord) {
                         0x00, 0x00, 0x00, 0x00, 0x0A, 0x00, 0x00, 0x00,  // 0, record count
                         0x05, 0x00, 0x00, 0x00};                         // end point
   expected.insert(expected.end(), fields.begin(), fields.end());
-  expected.resize(kHeaderSize, 0);
+  expected.resize(kU01HeaderSize, 0);
   const Bytes records = {
       0xE9, 0x00, 0x00,  // needle 1 for the first block
       0x80, 0x14, 0x0A,  // stitch (+10, +20 north)
@@ -243,7 +234,7 @@ TEST(U01Writer, CyclesThroughSevenNeedlesSoEveryChangeStaysVisible) {
   }
   const Bytes file = write_u01(pattern);
   std::vector<int> needles;
-  for (std::size_t at = kHeaderSize; at + 2 < file.size(); at += 3) {
+  for (std::size_t at = kU01HeaderSize; at + 2 < file.size(); at += 3) {
     const int code = file[at] & 0x1F;
     if (code >= 0x09 && code <= 0x17) needles.push_back(code - 0x08);
   }
@@ -265,7 +256,7 @@ TEST(U01Writer, SplitsMovesBeyond127) {
 
 TEST(U01Writer, AnEmptyPatternIsAValidEmptyFile) {
   const Bytes file = write_u01(Pattern{});
-  ASSERT_EQ(file.size(), kHeaderSize + 2 * 3);
+  ASSERT_EQ(file.size(), kU01HeaderSize + 2 * 3);
   EXPECT_EQ(records_of(read_u01(file)), (std::vector<Point>{{0, 0, END}}));
 }
 
@@ -278,7 +269,7 @@ TEST(U01RoundTrip, SamplesKeepTheirStitchesChangesAndTrims) {
     EXPECT_EQ(with_command(again, STITCH), with_command(original, STITCH));
     EXPECT_EQ(change_positions(again), change_positions(original));
     EXPECT_EQ(with_command(again, TRIM), with_command(original, TRIM));
-    EXPECT_EQ(header_of(file).record_count, (file.size() - kHeaderSize) / 3);
+    EXPECT_EQ(u01_header_of(file).record_count, (file.size() - kU01HeaderSize) / 3);
   }
 }
 

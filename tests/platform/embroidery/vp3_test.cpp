@@ -35,7 +35,7 @@ struct Vp3Layout {
   std::vector<ColorBlock> blocks;
 };
 
-double units(std::int32_t micrometres) {
+double vp3_units(std::int32_t micrometres) {
   return micrometres / 100.0;
 }
 
@@ -61,10 +61,10 @@ Vp3Layout walk(const std::vector<std::uint8_t>& bytes) {
   const std::uint32_t summary_length = cursor.u32be();
   EXPECT_EQ(summary_length, cursor.remaining()) << "summary length runs to the end";
   skip_wide(cursor);
-  layout.right = units(cursor.s32be());
-  layout.top = -units(cursor.s32be());
-  layout.left = units(cursor.s32be());
-  layout.bottom = -units(cursor.s32be());
+  layout.right = vp3_units(cursor.s32be());
+  layout.top = -vp3_units(cursor.s32be());
+  layout.left = vp3_units(cursor.s32be());
+  layout.bottom = -vp3_units(cursor.s32be());
   layout.stitch_count = cursor.u32be();
   layout.block_count = cursor.u16be();
   EXPECT_EQ(cursor.u8(), 0x0C);
@@ -72,8 +72,8 @@ Vp3Layout walk(const std::vector<std::uint8_t>& bytes) {
   expect_tag(cursor, 3);
   const std::uint32_t design_length = cursor.u32be();
   EXPECT_EQ(design_length, cursor.remaining()) << "one design runs to the end";
-  layout.centre_x = units(cursor.s32be());
-  layout.centre_y = -units(cursor.s32be());
+  layout.centre_x = vp3_units(cursor.s32be());
+  layout.centre_y = -vp3_units(cursor.s32be());
   cursor.skip(3 + 24);
   skip_wide(cursor);
   cursor.skip(2 + 16 + 6);
@@ -84,8 +84,8 @@ Vp3Layout walk(const std::vector<std::uint8_t>& bytes) {
     expect_tag(cursor, 5);
     const std::uint32_t length = cursor.u32be();
     const std::size_t block_end = cursor.position() + length;
-    block.start_x = units(cursor.s32be());
-    block.start_y = -units(cursor.s32be());
+    block.start_x = vp3_units(cursor.s32be());
+    block.start_y = -vp3_units(cursor.s32be());
     const std::uint8_t colors = cursor.u8();
     cursor.skip(1);
     block.rgb = cursor.u8() << 16;
@@ -95,8 +95,8 @@ Vp3Layout walk(const std::vector<std::uint8_t>& bytes) {
     block.catalog = narrow(cursor);
     block.description = narrow(cursor);
     block.brand = narrow(cursor);
-    block.shift_x = units(cursor.s32be());
-    block.shift_y = -units(cursor.s32be());
+    block.shift_x = vp3_units(cursor.s32be());
+    block.shift_y = -vp3_units(cursor.s32be());
     expect_tag(cursor, 1);
     const std::uint32_t run_length = cursor.u32be();
     EXPECT_EQ(cursor.position() + run_length + 1, block_end) << "run ends one byte before block";

@@ -14,8 +14,9 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 using testing::command_records;
 using testing::Record;
+using testing::thread_colors;
 
-Bytes sample(const std::string& name) {
+Bytes xxx_sample(const std::string& name) {
   return read_file_bytes(std::string(SAMPLES_DIR) + "/XXX/" + name);
 }
 
@@ -46,13 +47,6 @@ std::size_t find_marker(const Bytes& bytes) {
     if (bytes[at] == 0x7F && bytes[at + 1] == 0x7F) return at;
   }
   return 0;
-}
-
-std::vector<std::uint32_t> thread_colors(const Pattern& pattern) {
-  std::vector<std::uint32_t> colors;
-  for (const PatternThread& thread : pattern.threadlist)
-    colors.push_back(thread.color.value_or(0xDEAD));
-  return colors;
 }
 
 Bytes header_with_records(std::initializer_list<std::uint8_t> records) {
@@ -90,7 +84,7 @@ TEST(XxxSamples, ReadWithTheExtentsOfTheSameDesignsDstAndTheirOwnHeaderSizes) {
   };
   for (const SampleCase& sample_case : cases) {
     SCOPED_TRACE(sample_case.name);
-    const Bytes bytes = sample(sample_case.name);
+    const Bytes bytes = xxx_sample(sample_case.name);
     const Pattern pattern = read_xxx(bytes);
     const Bounds bounds = pattern_bounds(pattern);
     EXPECT_EQ(bounds.min_x, sample_case.dst_extents.min_x);
@@ -113,7 +107,7 @@ TEST(XxxSamples, ReadWithTheExtentsOfTheSameDesignsDstAndTheirOwnHeaderSizes) {
 
 TEST(XxxSamples, SlotSelectionGivesBlocksTheColoursOfTheSlotsTheyChoose) {
   // Changes 7F 09, 7F 08 ×4, 7F 0B, 7F 0E, 7F 08 ×2 select slots 1,1,2,3,4,5,3,6,7,8.
-  const Bytes bytes = sample("random1-premier.xxx");
+  const Bytes bytes = xxx_sample("random1-premier.xxx");
   const std::vector<std::uint32_t> slots = table_slots(bytes, find_marker(bytes));
   const std::vector<int> expected_slots = {1, 1, 2, 3, 4, 5, 3, 6, 7, 8};
   std::vector<std::uint32_t> expected;
@@ -123,7 +117,7 @@ TEST(XxxSamples, SlotSelectionGivesBlocksTheColoursOfTheSlotsTheyChoose) {
 
 TEST(XxxSamples, ColoursAreFoundWithoutTheEndOffsetAndTheHeaderFieldsAgree) {
   // This producer writes 0 at 0xFC; the reader walks the records to the marker instead.
-  const Bytes bytes = sample("random1-wilcom-c.XXX");
+  const Bytes bytes = xxx_sample("random1-wilcom-c.XXX");
   ASSERT_EQ(u32le_at(bytes, 0xFC), 0u);
   const Pattern pattern = read_xxx(bytes);
   std::vector<std::uint32_t> slots = table_slots(bytes, find_marker(bytes));
@@ -140,7 +134,7 @@ TEST(XxxSamples, ColoursAreFoundWithoutTheEndOffsetAndTheHeaderFieldsAgree) {
 TEST(XxxSamples, EndCodeBeforeTheMarkerStillReachesTheColourTable) {
   // This file ends its stitches with 7F 18 00 00 and then the marker; the VP3 of the same design
   // names its first thread "Terra Cotta", #bf4b00.
-  const Pattern pattern = read_xxx(sample("heart-with-leaves.xxx"));
+  const Pattern pattern = read_xxx(xxx_sample("heart-with-leaves.xxx"));
   EXPECT_EQ(thread_colors(pattern), (std::vector<std::uint32_t>{0xBF4B00, 0xA7E700}));
 }
 
@@ -219,7 +213,7 @@ TEST(XxxReader, RejectsFilesWithoutRecordsAndTruncatedFilesGiveWhatWasRead) {
   EXPECT_THROW(read_xxx(header_with_records({0x7F, 0x55, 0x00, 0x00})), DesignReadError);
 
   // Every prefix of a real file either fails cleanly or reads the records it holds.
-  const Bytes whole = sample("heart-with-leaves.xxx");
+  const Bytes whole = xxx_sample("heart-with-leaves.xxx");
   const std::vector<Record> all = command_records(read_xxx(whole));
   for (std::size_t size = 0; size < whole.size(); ++size) {
     const Bytes prefix(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(size));

@@ -6,6 +6,7 @@
 
 #include "platform/embroidery/codecs/codecs.h"
 #include "platform/embroidery/format_table.h"
+#include "tests/platform/embroidery/record_body.h"
 #include "tests/platform/embroidery/sample_files.h"
 #include "tests/platform/embroidery/stitch_views.h"
 
@@ -14,11 +15,13 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 using testing::Point;
+using testing::put_u32;
+using testing::records_before_end;
 using testing::records_of;
 using testing::sample_bytes;
 
-constexpr std::uint8_t kJump = 0x01, kStitch = 0x02, kChange = 0x04, kChecksum = 0x10,
-                       kCarry = 0x41, kEnd = 0x80;
+constexpr std::uint8_t kZhsJump = 0x01, kZhsStitch = 0x02, kZhsChange = 0x04, kZhsChecksum = 0x10,
+                       kZhsCarry = 0x41, kZhsEnd = 0x80;
 
 // A record moving by (dx, dy) (y up), its bits interleaved over the two data bytes.
 Bytes record(std::uint8_t command, int dx, int dy) {
@@ -32,11 +35,6 @@ Bytes records(std::initializer_list<Bytes> parts) {
   Bytes bytes;
   for (const Bytes& part : parts) bytes.insert(bytes.end(), part.begin(), part.end());
   return bytes;
-}
-
-void put_u32(Bytes& bytes, std::size_t at, std::uint32_t value) {
-  for (int index = 0; index < 4; ++index)
-    bytes[at + index] = static_cast<std::uint8_t>(value >> (8 * index));
 }
 
 // Header, thread block (colours and their text), then the records.
@@ -61,13 +59,6 @@ Bytes zhs_file(const Bytes& data, const std::vector<std::uint32_t>& colors = {0x
   return file;
 }
 
-std::vector<Point> without_end(const Pattern& pattern) {
-  std::vector<Point> points = records_of(pattern);
-  EXPECT_EQ(points.back().command, END);
-  points.pop_back();
-  return points;
-}
-
 TEST(ZhsReader, DecodesEachRecordKind) {
   struct Case {
     const char* name;
@@ -75,48 +66,53 @@ TEST(ZhsReader, DecodesEachRecordKind) {
     std::vector<Point> expected;  // without the END the reader appends
   };
   const Case cases[] = {
-      {"stitch, y up in the file", record(kStitch, 5, 3), {{5, -3, STITCH}}},
-      {"bit 1 of the first data byte belongs to dy", {kStitch, 0x02, 0x00}, {{0, -2, STITCH}}},
-      {"bit 0 of the second data byte belongs to dy", {kStitch, 0x00, 0x01}, {{0, -1, STITCH}}},
-      {"bit 1 of the second data byte belongs to dx", {kStitch, 0x00, 0x02}, {{2, 0, STITCH}}},
+      {"stitch, y up in the file", record(kZhsStitch, 5, 3), {{5, -3, STITCH}}},
+      {"bit 1 of the first data byte belongs to dy", {kZhsStitch, 0x02, 0x00}, {{0, -2, STITCH}}},
+      {"bit 0 of the second data byte belongs to dy", {kZhsStitch, 0x00, 0x01}, {{0, -1, STITCH}}},
+      {"bit 1 of the second data byte belongs to dx", {kZhsStitch, 0x00, 0x02}, {{2, 0, STITCH}}},
       {"edge values",
-       records({record(kStitch, -128, 127), record(kStitch, 127, -128)}),
+       records({record(kZhsStitch, -128, 127), record(kZhsStitch, 127, -128)}),
        {{-128, -127, STITCH}, {-1, 1, STITCH}}},
       // A common reader moves values of 63 and more one step further; the files say otherwise.
       {"values from 63 up are plain",
-       records({record(kStitch, 63, -63), record(kStitch, 100, 0)}),
+       records({record(kZhsStitch, 63, -63), record(kZhsStitch, 100, 0)}),
        {{63, 63, STITCH}, {163, 63, STITCH}}},
-      {"jump", record(kJump, -20, 10), {{-20, -10, JUMP}}},
+      {"jump", record(kZhsJump, -20, 10), {{-20, -10, JUMP}}},
       {"checksum records move nothing",
-       records({record(kStitch, 1, 1), {kChecksum, 0x55, 0xAA}, record(kStitch, 1, 1)}),
+       records({record(kZhsStitch, 1, 1), {kZhsChecksum, 0x55, 0xAA}, record(kZhsStitch, 1, 1)}),
        {{1, -1, STITCH}, {2, -2, STITCH}}},
       {"a colour change drops its bytes and any carried move",
-       records({record(kStitch, 1, 1),
-                record(kCarry, 5, 5),
-                {kChange, 0x01, 0x00},
-                record(kStitch, 1, 1)}),
+       records({record(kZhsStitch, 1, 1),
+                record(kZhsCarry, 5, 5),
+                {kZhsChange, 0x01, 0x00},
+                record(kZhsStitch, 1, 1)}),
        {{1, -1, STITCH}, {1, -1, COLOR_CHANGE}, {2, -2, STITCH}}},
       {"a carried move joins the next stitch",
-       records({record(kCarry, 3, 0), record(kStitch, 1, 0)}),
+       records({record(kZhsCarry, 3, 0), record(kZhsStitch, 1, 0)}),
        {{4, 0, STITCH}}},
       {"nothing after the end",
-       records(
-           {record(kStitch, 1, 1), {kEnd, 0, 0}, {kChecksum, 0x3B, 0x38}, record(kStitch, 1, 1)}),
+       records({record(kZhsStitch, 1, 1),
+                {kZhsEnd, 0, 0},
+                {kZhsChecksum, 0x3B, 0x38},
+                record(kZhsStitch, 1, 1)}),
        {{1, -1, STITCH}}},
       {"an unknown code stops reading",
-       records({record(kStitch, 1, 1), record(0x08, 1, 1)}),
+       records({record(kZhsStitch, 1, 1), record(0x08, 1, 1)}),
        {{1, -1, STITCH}}},
-      {"a cut last record", records({record(kStitch, 1, 1), {kStitch, 0x01}}), {{1, -1, STITCH}}},
+      {"a cut last record",
+       records({record(kZhsStitch, 1, 1), {kZhsStitch, 0x01}}),
+       {{1, -1, STITCH}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(without_end(read_zhs(zhs_file(c.data))), c.expected);
+    EXPECT_EQ(records_before_end(read_zhs(zhs_file(c.data))), c.expected);
   }
 }
 
 TEST(ZhsReader, ThreadsCarryColourChartNameAndNumber) {
-  const Pattern pattern = read_zhs(zhs_file(record(kStitch, 1, 1), {0xE5E5E5, 0x6231BD, 0xFF0000},
-                                            "&$Madeira&#Silver&#1011&%&$&#&#&%&$Isacord&#Red"));
+  const Pattern pattern =
+      read_zhs(zhs_file(record(kZhsStitch, 1, 1), {0xE5E5E5, 0x6231BD, 0xFF0000},
+                        "&$Madeira&#Silver&#1011&%&$&#&#&%&$Isacord&#Red"));
   ASSERT_EQ(pattern.threadlist.size(), 3u);
   EXPECT_EQ(pattern.threadlist[0].color, 0xE5E5E5u);
   EXPECT_EQ(pattern.threadlist[0].chart, "Madeira");
@@ -129,7 +125,7 @@ TEST(ZhsReader, ThreadsCarryColourChartNameAndNumber) {
 }
 
 TEST(ZhsReader, RefusesFilesThatAreNotZhs) {
-  const Bytes good = zhs_file(record(kStitch, 1, 1));
+  const Bytes good = zhs_file(record(kZhsStitch, 1, 1));
   Bytes other_signature = good;
   other_signature[5] = '2';
   Bytes offset_past_end = good;
@@ -154,7 +150,7 @@ TEST(ZhsReader, RefusesFilesThatAreNotZhs) {
 }
 
 TEST(ZhsReader, AHugeColourCountReadsTheColoursPresent) {
-  Bytes file = zhs_file(record(kStitch, 1, 1), {0x010203});
+  Bytes file = zhs_file(record(kZhsStitch, 1, 1), {0x010203});
   file[0x2C] = 0xFF;  // claims 255 colours; the block holds one and its text
   const Pattern pattern = read_zhs(file);
   EXPECT_FALSE(pattern.threadlist.empty());
@@ -179,7 +175,7 @@ TEST(ZhsReader, ATruncatedFileGivesTheRecordsBeforeTheCut) {
       ASSERT_LT(size, stitch_offset);
       continue;
     }
-    std::vector<Point> read = without_end(pattern);
+    std::vector<Point> read = records_before_end(pattern);
     ASSERT_LE(read.size(), whole.size());
     ASSERT_TRUE(std::equal(read.begin(), read.end(), whole.begin()));
     ++partial;
