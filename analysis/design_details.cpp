@@ -89,7 +89,6 @@ DesignDetails design_details(const embroidery::Pattern& pattern, const std::stri
   details.top_thread_mm = top_mm;
   details.runtime_minutes = runtime_minutes;
   details.start_point = start;
-  details.center_point = centre;
   details.start_point_display = format_position(start);
   details.end_point_display = format_position(end);
   details.center_point_display = format_position(centre);

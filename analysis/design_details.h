@@ -56,7 +56,6 @@ struct DesignDetails {
   double top_thread_mm = 0;
   double runtime_minutes = 0;
   std::optional<PointMm> start_point;
-  PointMm center_point;
   // What the design's file lacks when it says part of the design is missing ("the stitch data
   // ends 1,204 records before its end record"); the figures cover what could be read.
   std::optional<std::string> damage;
