@@ -21,7 +21,7 @@
 namespace analysis {
 namespace {
 
-constexpr double kUnitsPerMillimetre = 10.0;
+using embroidery::kUnitsPerMillimetre;
 constexpr double kBytesPerKilobyte = 1024.0;
 constexpr const char* kNoDesignFound = "no design was found in the file";
 

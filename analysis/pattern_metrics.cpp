@@ -10,7 +10,7 @@ using embroidery::Stitch;
 namespace analysis {
 namespace {
 
-constexpr double kUnitsPerMillimetre = 10.0;
+using embroidery::kUnitsPerMillimetre;
 
 bool is_plain_stitch(const Stitch& stitch) {
   return stitch.command == embroidery::STITCH;

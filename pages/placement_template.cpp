@@ -12,7 +12,7 @@
 namespace pages {
 namespace {
 
-constexpr double kUnitsPerMillimetre = 10.0;  // design coordinates are tenths of a millimetre
+using embroidery::kUnitsPerMillimetre;
 // Coordinates are written to a tenth of a design unit (0.01 mm), which keeps the page small.
 constexpr double kCoordinateSteps = 10.0;
 
