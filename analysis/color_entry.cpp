@@ -62,6 +62,8 @@ ColorEntry color_entry(const ColorBlock& block, const embroidery::Pattern& patte
   if (entry.name.empty()) entry.name = "Color " + std::to_string(block.index);
   entry.stitch_count = static_cast<std::int64_t>(block.stitch_count);
   entry.thread_length_mm = block.length_mm;
+  entry.trims_count = static_cast<std::int64_t>(block.trim_count);
+  entry.thread_index = block.thread_index;
   return entry;
 }
 }  // namespace analysis

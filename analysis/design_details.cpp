@@ -21,7 +21,7 @@
 namespace analysis {
 namespace {
 
-constexpr double kUnitsPerMillimetre = 10.0;
+using embroidery::kUnitsPerMillimetre;
 constexpr double kBytesPerKilobyte = 1024.0;
 constexpr const char* kNoDesignFound = "no design was found in the file";
 
@@ -86,6 +86,9 @@ DesignDetails design_details(const embroidery::Pattern& pattern, const std::stri
   }
   const PointMm centre{(bounds.min_x + bounds.max_x) / 2 / kUnitsPerMillimetre,
                        (bounds.min_y + bounds.max_y) / 2 / kUnitsPerMillimetre};
+  details.top_thread_mm = top_mm;
+  details.runtime_minutes = runtime_minutes;
+  details.start_point = start;
   details.start_point_display = format_position(start);
   details.end_point_display = format_position(end);
   details.center_point_display = format_position(centre);

@@ -2,6 +2,7 @@
 // The analysed design that every spec-sheet page is composed from. Member names are the record's
 // keys as the pages read them.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "analysis/pattern_cache.h"
+#include "analysis/pattern_metrics.h"
 #include "analysis/spec_sheet_settings.h"
 #include "platform/embroidery/pattern.h"
 
@@ -21,6 +23,9 @@ struct ColorEntry {
   double thread_length_mm = 0;
   std::string catalog_number;
   std::string brand;
+  std::int64_t trims_count = 0;  // trims within the block
+  // The thread index the preview draws the block's stitches with (thread_map.h).
+  std::size_t thread_index = 0;
 };
 
 struct ThreadUsageDisplay {
@@ -47,6 +52,10 @@ struct DesignDetails {
   std::string center_point_display;
   std::optional<std::string> recommended_hoop;
   std::int64_t color_count = 0;
+  // The figures behind the displays, for totals and drawings.
+  double top_thread_mm = 0;
+  double runtime_minutes = 0;
+  std::optional<PointMm> start_point;
   // What the design's file lacks when it says part of the design is missing ("the stitch data
   // ends 1,204 records before its end record"); the figures cover what could be read.
   std::optional<std::string> damage;

@@ -10,7 +10,7 @@ using embroidery::Stitch;
 namespace analysis {
 namespace {
 
-constexpr double kUnitsPerMillimetre = 10.0;
+using embroidery::kUnitsPerMillimetre;
 
 bool is_plain_stitch(const Stitch& stitch) {
   return stitch.command == embroidery::STITCH;
@@ -48,7 +48,7 @@ PatternMetrics thread_list_metrics(const embroidery::Pattern& pattern) {
   metrics.color_blocks.reserve(block_count);
   for (std::size_t index = 0; index < block_count; ++index) {
     metrics.color_blocks.push_back(
-        {static_cast<int>(index + 1), &pattern.threadlist[index], 0, 0.0});
+        {static_cast<int>(index + 1), &pattern.threadlist[index], 0, 0.0, 0, index});
   }
   std::size_t current = 0;
   PreviousPosition previous;
@@ -70,6 +70,7 @@ PatternMetrics thread_list_metrics(const embroidery::Pattern& pattern) {
       previous.set(stitch);
     } else if (stitch.command == embroidery::TRIM) {
       previous.known = false;
+      ++block.trim_count;
     }
   }
   return metrics;
@@ -82,13 +83,26 @@ PatternMetrics block_metrics(const embroidery::Pattern& pattern) {
   PatternMetrics metrics;
   const Stitch* first_counted = nullptr;
   const Stitch* last_counted = nullptr;
+  const Stitch* const records = pattern.stitches.data();
+  std::size_t changes_before = 0;
+  std::size_t scanned = 0;
   for (const embroidery::ThreadBlock& thread_block : embroidery::split_by_thread(pattern)) {
-    ColorBlock block{static_cast<int>(metrics.color_blocks.size() + 1), thread_block.thread, 0,
-                     0.0};
+    // A change as the very first record opens no block of its own, yet it counts.
+    const auto block_start = static_cast<std::size_t>(thread_block.stitches.data() - records);
+    for (; scanned < block_start; ++scanned) {
+      if (embroidery::is_change_command(records[scanned].command)) ++changes_before;
+    }
+    ColorBlock block{static_cast<int>(metrics.color_blocks.size() + 1),
+                     thread_block.thread,
+                     0,
+                     0.0,
+                     0,
+                     changes_before};
     PreviousPosition previous;
     for (const Stitch& stitch : thread_block.stitches) {
       if (stitch.command == embroidery::TRIM) {
         previous.known = false;
+        ++block.trim_count;
       } else if (stitch.command == embroidery::JUMP) {
         previous.set(stitch);
       } else if (is_plain_stitch(stitch) || embroidery::is_change_command(stitch.command)) {

@@ -23,6 +23,10 @@ struct ColorBlock {
   const embroidery::PatternThread* thread = nullptr;  // none: the block has no thread
   std::size_t stitch_count = 0;
   double length_mm = 0;
+  std::size_t trim_count = 0;  // trims sewn within the block
+  // The change commands before the block's first record: the thread index its stitches are
+  // drawn with in the preview.
+  std::size_t thread_index = 0;
 };
 
 struct PatternMetrics {

@@ -24,6 +24,10 @@ struct SpecSheetSettings {
   long long machine_speed_spm = 700;  // never below 1
   double bobbin_thread_ratio = 1.0;   // from 0 to kLargestBobbinRatio, never negative zero
   bool include_summary_page = true;
+  // Extras for the shop floor, each off unless asked for.
+  bool include_sewing_order = false;        // a table of the colour stops in sewing order
+  bool include_placement_template = false;  // a page with the design at true scale
+  bool include_summary_totals = false;      // a "Total" row closing the run sheet summary
 };
 
 // Exactly "landscape" selects landscape; any other text, portrait.

@@ -10,6 +10,7 @@ namespace {
 
 constexpr double kMillimetresPerMetre = 1000.0;
 constexpr double kSecondsPerMinute = 60.0;
+constexpr double kHundredthsPerMetre = 100.0;
 // Far beyond any run time; keeps the conversion to an integer defined.
 constexpr double kLongestShownSeconds = 1e15;
 
@@ -19,10 +20,22 @@ std::string format_length_m(double length_mm) {
   return fixed_decimals(length_mm / kMillimetresPerMetre, 2) + " m";
 }
 
-std::string format_duration_minutes(double minutes) {
+std::int64_t shown_length_hundredths(double length_mm) {
+  return std::llround(round_decimals(length_mm / kMillimetresPerMetre, 2) * kHundredthsPerMetre);
+}
+
+std::int64_t shown_duration_seconds(double minutes) {
   double rounded = round_half_even(minutes * kSecondsPerMinute);
   if (!(rounded > 0)) rounded = 0;  // negative, or not a number
-  const auto total = static_cast<std::int64_t>(std::fmin(rounded, kLongestShownSeconds));
+  return static_cast<std::int64_t>(std::fmin(rounded, kLongestShownSeconds));
+}
+
+std::string format_duration_minutes(double minutes) {
+  return format_duration_seconds(shown_duration_seconds(minutes));
+}
+
+std::string format_duration_seconds(std::int64_t total) {
+  if (total < 0) total = 0;
   const std::int64_t hours = total / 3600;
   const std::int64_t whole_minutes = total % 3600 / 60;
   const std::int64_t seconds = total % 60;

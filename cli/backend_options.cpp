@@ -49,6 +49,14 @@ OptionParser make_backend_option_parser(const std::string& program_name) {
   parser.add_option({"--pdf_include_summary", "Include summary page when generating combined PDFs",
                      kText, false, "true"});
   parser.add_option({"--pdf_notes", "JSON mapping of file paths to per-design notes"});
+  parser.add_option({"--pdf_sewing_order",
+                     "Add a sewing-order table (one row per colour stop) after each colour chart",
+                     kText, false, "false"});
+  parser.add_option({"--pdf_placement_template",
+                     "Add a placement template page per design, drawn at true scale", kText, false,
+                     "false"});
+  parser.add_option(
+      {"--pdf_summary_totals", "Add a Total row to the run sheet summary", kText, false, "false"});
   return parser;
 }
 
@@ -82,6 +90,9 @@ BackendOptions backend_options_from(const ParsedOptions& parsed) {
   options.pdf_bobbin_ratio = parsed.real_number("--pdf_bobbin_ratio");
   options.pdf_include_summary = is_switch_on(parsed.text("--pdf_include_summary"));
   options.pdf_notes = parsed.text("--pdf_notes");
+  options.pdf_sewing_order = is_switch_on(parsed.text("--pdf_sewing_order"));
+  options.pdf_placement_template = is_switch_on(parsed.text("--pdf_placement_template"));
+  options.pdf_summary_totals = is_switch_on(parsed.text("--pdf_summary_totals"));
   return options;
 }
 
@@ -96,6 +107,9 @@ analysis::SpecSheetSettings spec_sheet_settings_from(const BackendOptions& optio
       .machine_speed_spm = analysis::machine_speed_setting(options.pdf_machine_speed),
       .bobbin_thread_ratio = analysis::bobbin_ratio_setting(options.pdf_bobbin_ratio),
       .include_summary_page = options.pdf_include_summary,
+      .include_sewing_order = options.pdf_sewing_order,
+      .include_placement_template = options.pdf_placement_template,
+      .include_summary_totals = options.pdf_summary_totals,
   };
 }
 

@@ -30,6 +30,9 @@ struct BackendOptions {
   double pdf_bobbin_ratio = 0;
   bool pdf_include_summary = true;
   std::optional<std::string> pdf_notes;
+  bool pdf_sewing_order = false;
+  bool pdf_placement_template = false;
+  bool pdf_summary_totals = false;
 };
 
 // The parser with every option of the backend, its help text and its default.

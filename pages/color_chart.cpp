@@ -12,18 +12,41 @@ namespace {
 
 constexpr double kColumnShares[] = {0.10, 0.35, 0.20, 0.20, 0.15};
 constexpr double kGridWidth = 0.5;
-// Every swatch is framed, so that a white or near-white thread still reads as a swatch on paper.
 constexpr double kSwatchBorderInset = 2.0;
 constexpr double kSwatchBorderWidth = 0.75;
 constexpr pdf::Color kSwatchBorderGrey = pdf::rgb8(0x80, 0x80, 0x80);
 // BT.601 luma, 0 to 1, above which a background counts as light.
 constexpr double kLightBackground = 0.5;
 
+}  // namespace
+
+pdf::Color pdf_color(const preview::Rgb& color) {
+  return pdf::rgb8(color.red, color.green, color.blue);
+}
+
 std::string or_not_available(const std::string& text) {
   return text.empty() ? "N/A" : text;
 }
 
-}  // namespace
+pdf::TableStyle color_table_style() {
+  using pdf::CellSide;
+  pdf::TableStyle style;
+  style.font({0, 0}, {-1, -1}, "Helvetica")
+      .font_size({0, 0}, {-1, -1}, 10)
+      .background({0, 0}, {-1, 0}, pdf::kLightGrey)
+      .grid({0, 0}, {-1, -1}, kGridWidth, pdf::kBlack)
+      .vertical_alignment({0, 0}, {-1, -1}, pdf::VerticalAlignment::middle)
+      .padding({0, 0}, {-1, -1}, CellSide::left, 6)
+      .padding({0, 0}, {-1, -1}, CellSide::right, 6)
+      .padding({0, 0}, {-1, -1}, CellSide::top, 4)
+      .padding({0, 0}, {-1, -1}, CellSide::bottom, 4);
+  return style;
+}
+
+void frame_swatches(pdf::TableStyle& style, int column) {
+  style.inner_border({column, 1}, {column, -1}, kSwatchBorderInset, kSwatchBorderWidth,
+                     kSwatchBorderGrey);
+}
 
 std::vector<ColorGroup> color_groups(const std::vector<analysis::ColorEntry>& colors) {
   std::vector<ColorGroup> groups;
@@ -64,25 +87,15 @@ std::unique_ptr<pdf::Flowable> color_chart(const std::vector<analysis::ColorEntr
   std::vector<double> widths;
   for (const double share : kColumnShares) widths.push_back(usable_width * share);
 
-  using pdf::CellSide;
-  pdf::TableStyle style;
-  style.font({0, 0}, {-1, -1}, "Helvetica")
-      .font_size({0, 0}, {-1, -1}, 10)
-      .background({0, 0}, {-1, 0}, pdf::kLightGrey)
-      .grid({0, 0}, {-1, -1}, kGridWidth, pdf::kBlack)
-      .vertical_alignment({0, 0}, {-1, -1}, pdf::VerticalAlignment::middle)
-      .padding({0, 0}, {-1, -1}, CellSide::left, 6)
-      .padding({0, 0}, {-1, -1}, CellSide::right, 6)
-      .padding({0, 0}, {-1, -1}, CellSide::top, 4)
-      .padding({0, 0}, {-1, -1}, CellSide::bottom, 4)
-      .horizontal_alignment({4, 1}, {4, -1}, pdf::HorizontalAlignment::right);
+  pdf::TableStyle style = color_table_style();
+  style.horizontal_alignment({4, 1}, {4, -1}, pdf::HorizontalAlignment::right);
   for (std::size_t i = 0; i < groups.size(); ++i) {
     const int row = static_cast<int>(i + 1);
     const std::optional<pdf::Color> background = pdf::parse_hex_color(groups[i].hex);
     style.background({0, row}, {0, row}, background.value_or(pdf::kLightGrey));
     style.text_color({0, row}, {0, row}, background ? text_color_on(*background) : pdf::kBlack);
   }
-  style.inner_border({0, 1}, {0, -1}, kSwatchBorderInset, kSwatchBorderWidth, kSwatchBorderGrey);
+  frame_swatches(style, 0);
   return std::make_unique<pdf::Table>(std::move(rows), std::move(widths), style);
 }
 

@@ -9,6 +9,8 @@
 #include "platform/pdf/color.h"
 #include "platform/pdf/flowable.h"
 #include "platform/pdf/paragraph_style.h"
+#include "platform/pdf/table_style.h"
+#include "preview/color_values.h"
 
 namespace pages {
 
@@ -26,6 +28,20 @@ std::vector<ColorGroup> color_groups(const std::vector<analysis::ColorEntry>& co
 
 // The text colour that reads on a background: white on dark colours, black on light ones.
 pdf::Color text_color_on(const pdf::Color& background);
+
+// A colour of the preview, as the pages draw it.
+pdf::Color pdf_color(const preview::Rgb& color);
+
+// "N/A" for an empty catalogue number or brand.
+std::string or_not_available(const std::string& text);
+
+// The look of the tables that list a design's colours: Helvetica 10, a grey header row, a thin
+// black grid, padded cells centred vertically.
+pdf::TableStyle color_table_style();
+
+// Frames the swatch cells of `column` below the header, so that a white or near-white thread
+// still reads as a swatch on paper.
+void frame_swatches(pdf::TableStyle& style, int column);
 
 std::unique_ptr<pdf::Flowable> color_chart(const std::vector<analysis::ColorEntry>& colors,
                                            double usable_width, const pdf::ParagraphStyle& body);

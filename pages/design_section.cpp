@@ -6,6 +6,8 @@
 #include "pages/color_chart.h"
 #include "pages/information_list.h"
 #include "pages/page_styles.h"
+#include "pages/placement_template.h"
+#include "pages/sewing_order.h"
 #include "pages/side_by_side_layout.h"
 #include "platform/embroidery/format_table.h"
 #include "platform/pdf/paragraph.h"
@@ -41,6 +43,19 @@ std::string note_markup(const std::string& note) {
   }
   return markup;
 }
+
+// The design as read for its details. None when it cannot be read again (the file changed on disk
+// and no longer reads): the pages drawn from it are then left out, or go without the preview's
+// colours.
+analysis::SharedPattern pattern_of(analysis::PatternCache& cache, const std::string& file_path) {
+  try {
+    return cache.get(file_path);
+  } catch (const std::exception&) {
+    return nullptr;
+  }
+}
+
+constexpr double kSpaceBeforeSewingOrder = 14;
 
 std::unique_ptr<pdf::Paragraph> heading(const std::string& filename,
                                         const pdf::StyleSheet& styles) {
@@ -125,7 +140,26 @@ pdf::FlowableList design_section(const PageLayout& layout, analysis::PatternCach
     section.push_back(std::make_unique<pdf::Spacer>(14));
   }
   section.push_back(std::move(colour_section));
+  const analysis::SharedPattern pattern =
+      settings.include_sewing_order || settings.include_placement_template
+          ? pattern_of(cache, file_path)
+          : nullptr;
+  if (settings.include_sewing_order) {
+    section.push_back(std::make_unique<pdf::Spacer>(kSpaceBeforeSewingOrder));
+    const std::vector<preview::Rgb> swatches =
+        pattern ? preview::color_block_colors(*pattern, file_path, details)
+                : std::vector<preview::Rgb>{};
+    for (auto& element :
+         sewing_order_section(layout, details, swatches, lacks_color_information(codec))) {
+      section.push_back(std::move(element));
+    }
+  }
   section.push_back(std::make_unique<pdf::PageBreak>());
+  if (settings.include_placement_template && pattern) {
+    for (auto& element : placement_template_page(layout, pattern, file_path, details)) {
+      section.push_back(std::move(element));
+    }
+  }
   return section;
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "analysis/number_text.h"
+#include "analysis/run_totals.h"
 #include "conversion/path_names.h"
 #include "pages/page_styles.h"
 #include "platform/pdf/paragraph.h"
@@ -31,6 +32,20 @@ std::unique_ptr<pdf::Paragraph> left_out_line(const std::vector<std::string>& le
   return std::make_unique<pdf::Paragraph>("Left out, as they could not be read: " + names, body);
 }
 
+// The closing row: the sums of what the rows above show, and how many designs they are.
+pdf::TableRow totals_row(const std::vector<analysis::DesignEntry>& entries) {
+  const analysis::RunTotals totals = analysis::run_totals(entries);
+  const std::string designs =
+      std::to_string(totals.designs) + (totals.designs == 1 ? " design" : " designs");
+  return {"Total",
+          designs,
+          "",
+          "",
+          analysis::with_thousands_separators(totals.stitch_count),
+          totals.top_thread_display,
+          totals.estimated_runtime_display};
+}
+
 }  // namespace
 
 pdf::FlowableList summary_section(const PageLayout& layout,
@@ -49,6 +64,8 @@ pdf::FlowableList summary_section(const PageLayout& layout,
                     analysis::with_thousands_separators(details.stitch_count),
                     details.thread_usage_display.top, details.estimated_runtime_display});
   }
+  const bool with_totals = layout.settings().include_summary_totals;
+  if (with_totals) rows.push_back(totals_row(entries));
   std::vector<double> widths;
   for (const double share : kColumnShares) widths.push_back(layout.usable_width() * share);
   pdf::TableStyle style;
@@ -57,6 +74,7 @@ pdf::FlowableList summary_section(const PageLayout& layout,
       .background({0, 0}, {-1, 0}, pdf::kLightGrey)
       .grid({0, 0}, {-1, -1}, kGridWidth, pdf::kBlack)
       .vertical_alignment({0, 0}, {-1, -1}, pdf::VerticalAlignment::middle);
+  if (with_totals) style.font({0, -1}, {-1, -1}, "Helvetica-Bold");
 
   pdf::FlowableList section;
   section.push_back(std::make_unique<pdf::Paragraph>("<b>Run Sheet Summary</b>",

@@ -5,8 +5,11 @@
 #include "platform/diagnostics.h"
 #include "platform/embroidery/format_table.h"
 #include "platform/failure_chain.h"
+#include "preview/color_information.h"
 #include "preview/preview_format.h"
 #include "preview/preview_image.h"
+#include "preview/render_mode.h"
+#include "preview/thread_map.h"
 
 namespace preview {
 namespace {
@@ -38,6 +41,26 @@ std::optional<analysis::JpegBytes> design_preview_image(analysis::PatternCache& 
                                           failure);
     return std::nullopt;
   }
+}
+
+RenderFlags design_render_flags(const embroidery::Pattern& pattern, const std::string& file_path,
+                                const analysis::DesignDetails& details) {
+  const std::string format = preview_format(file_path);
+  return choose_render_mode(has_sufficient_color_info(pattern, format), is_dst_format(format),
+                            wants_schematic(details))
+      .flags;
+}
+
+std::vector<Rgb> color_block_colors(const embroidery::Pattern& pattern,
+                                    const std::string& file_path,
+                                    const analysis::DesignDetails& details) {
+  const RenderFlags flags = design_render_flags(pattern, file_path, details);
+  const ThreadMap threads = build_thread_map(pattern);
+  std::vector<Rgb> colors;
+  for (const analysis::ColorEntry& entry : details.colors) {
+    colors.push_back(resolve_thread_color(entry.thread_index, threads, flags));
+  }
+  return colors;
 }
 
 DesignPreview design_preview(analysis::PatternCache& cache, const std::string& file_path,

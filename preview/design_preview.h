@@ -4,9 +4,12 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "analysis/design_details.h"
 #include "analysis/pattern_cache.h"
+#include "preview/color_values.h"
+#include "preview/thread_color.h"
 
 namespace preview {
 
@@ -21,6 +24,15 @@ struct DesignPreview {
 std::optional<analysis::JpegBytes> design_preview_image(analysis::PatternCache& cache,
                                                         const std::string& file_path, double width,
                                                         bool schematic);
+
+// The flags the preview of an analysed design is drawn with, and so the colours it shows.
+RenderFlags design_render_flags(const embroidery::Pattern& pattern, const std::string& file_path,
+                                const analysis::DesignDetails& details);
+
+// The colour each colour block of the design is drawn in by its preview, in block order.
+std::vector<Rgb> color_block_colors(const embroidery::Pattern& pattern,
+                                    const std::string& file_path,
+                                    const analysis::DesignDetails& details);
 
 // The preview of an analysed design at `width` points.
 DesignPreview design_preview(analysis::PatternCache& cache, const std::string& file_path,

@@ -14,6 +14,9 @@
 
 namespace embroidery {
 
+// Stitch positions are in tenths of a millimetre.
+inline constexpr double kUnitsPerMillimetre = 10.0;
+
 // Command codes. STITCH is 0 so that a record without a command is a sewn stitch.
 enum Command : int {
   STITCH = 0,

@@ -52,6 +52,11 @@ void Canvas::translate(double dx, double dy) {
   check("moving the origin");
 }
 
+void Canvas::transform(double a, double b, double c, double d, double e, double f) {
+  HPDF_Page_Concat(as_page(page_), real(a), real(b), real(c), real(d), real(e), real(f));
+  check("transforming the coordinates");
+}
+
 void Canvas::set_font(std::string_view name, double size) {
   set_font(require_font(name), size);
 }
@@ -165,6 +170,26 @@ void Canvas::draw_line(double x1, double y1, double x2, double y2) {
   HPDF_Page_LineTo(as_page(page_), real(x2), real(y2));
   HPDF_Page_Stroke(as_page(page_));
   check("drawing a line");
+}
+
+void Canvas::stroke_circle(double x, double y, double radius) {
+  HPDF_Page_Circle(as_page(page_), real(x), real(y), real(radius));
+  HPDF_Page_Stroke(as_page(page_));
+  check("stroking a circle");
+}
+
+// A failure while the path is built stays recorded in the document; stroke_path reports it.
+void Canvas::move_to(double x, double y) {
+  HPDF_Page_MoveTo(as_page(page_), real(x), real(y));
+}
+
+void Canvas::line_to(double x, double y) {
+  HPDF_Page_LineTo(as_page(page_), real(x), real(y));
+}
+
+void Canvas::stroke_path() {
+  HPDF_Page_Stroke(as_page(page_));
+  check("stroking a path");
 }
 
 }  // namespace pdf

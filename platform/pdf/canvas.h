@@ -33,6 +33,9 @@ class Canvas {
   std::size_t state_depth() const { return states_.size() - 1; }
   // Moves the origin; what is drawn afterwards (until the state is restored) is shifted.
   void translate(double dx, double dy);
+  // Maps what is drawn afterwards (until the state is restored) by x' = a x + c y + e,
+  // y' = b x + d y + f; line widths are scaled with it.
+  void transform(double a, double b, double c, double d, double e, double f);
 
   // Throws PdfError for a name that is not a standard Helvetica face.
   void set_font(std::string_view name, double size);
@@ -60,6 +63,12 @@ class Canvas {
   void stroke_rect(double x, double y, double width, double height);
   void fill_rect(double x, double y, double width, double height);
   void draw_line(double x1, double y1, double x2, double y2);
+  void stroke_circle(double x, double y, double radius);
+  // A path of open lines stroked at once, for drawings of many segments: move_to starts a line,
+  // line_to extends it, stroke_path strokes every line since the last stroke.
+  void move_to(double x, double y);
+  void line_to(double x, double y);
+  void stroke_path();
 
  private:
   // What we know the PDF graphics state holds, so that unchanged settings are not written again.

@@ -71,6 +71,10 @@ HPDF_STATUS HPDF_Page_BeginText(HPDF_Page page) {
   return forward<&HPDF_Page_BeginText>("HPDF_Page_BeginText", page);
 }
 
+HPDF_STATUS HPDF_Page_Circle(HPDF_Page page, HPDF_REAL x, HPDF_REAL y, HPDF_REAL ray) {
+  return forward<&HPDF_Page_Circle>("HPDF_Page_Circle", page, x, y, ray);
+}
+
 HPDF_STATUS HPDF_Page_Concat(HPDF_Page page, HPDF_REAL a, HPDF_REAL b, HPDF_REAL c, HPDF_REAL d,
                              HPDF_REAL x, HPDF_REAL y) {
   return forward<&HPDF_Page_Concat>("HPDF_Page_Concat", page, a, b, c, d, x, y);

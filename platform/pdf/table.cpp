@@ -82,12 +82,12 @@ void draw_paragraph_cell(Canvas& canvas, Paragraph& paragraph, const CellStyle& 
   paragraph.draw_on(canvas, column.left + style.left_padding, bottom);
 }
 
-// The rows [begin, end) from the top down, in the part's own coordinates.
-std::vector<RowBox> row_boxes(const TableGrid& grid, std::size_t begin, std::size_t end) {
-  double top =
-      std::accumulate(grid.row_heights.begin() + begin, grid.row_heights.begin() + end, 0.0);
+// The rows from the top down, in the part's own coordinates.
+std::vector<RowBox> row_boxes(const TableGrid& grid, const std::vector<std::size_t>& shown) {
+  double top = 0.0;
+  for (const std::size_t row : shown) top += grid.row_heights[row];
   std::vector<RowBox> rows;
-  for (std::size_t row = begin; row < end; ++row) {
+  for (const std::size_t row : shown) {
     top -= grid.row_heights[row];
     rows.push_back({top, grid.row_heights[row]});
   }
@@ -98,11 +98,11 @@ ColumnBox column_box(const TableGrid& grid, std::size_t column) {
   return {grid.column_lefts[column], grid.column_widths[column]};
 }
 
-void draw_backgrounds(Canvas& canvas, TableGrid& grid, std::size_t begin,
+void draw_backgrounds(Canvas& canvas, TableGrid& grid, const std::vector<std::size_t>& shown,
                       const std::vector<RowBox>& rows) {
   for (std::size_t index = 0; index < rows.size(); ++index) {
     for (std::size_t column = 0; column < grid.columns(); ++column) {
-      const CellStyle& style = grid.style(column, begin + index);
+      const CellStyle& style = grid.style(column, shown[index]);
       if (!style.background) continue;
       canvas.set_fill_color(*style.background);
       canvas.fill_rect(grid.column_lefts[column], rows[index].bottom, grid.column_widths[column],
@@ -111,12 +111,12 @@ void draw_backgrounds(Canvas& canvas, TableGrid& grid, std::size_t begin,
   }
 }
 
-void draw_inner_borders(Canvas& canvas, TableGrid& grid, std::size_t begin,
+void draw_inner_borders(Canvas& canvas, TableGrid& grid, const std::vector<std::size_t>& shown,
                         const std::vector<RowBox>& rows) {
   for (std::size_t index = 0; index < rows.size(); ++index) {
     for (std::size_t column = 0; column < grid.columns(); ++column) {
       const std::optional<InnerBorderCommand>& border =
-          grid.style(column, begin + index).inner_border;
+          grid.style(column, shown[index]).inner_border;
       if (!border) continue;
       canvas.set_stroke_color(border->color);
       canvas.set_line_width(border->width);
@@ -127,12 +127,12 @@ void draw_inner_borders(Canvas& canvas, TableGrid& grid, std::size_t begin,
   }
 }
 
-void draw_contents(Canvas& canvas, TableGrid& grid, std::size_t begin,
+void draw_contents(Canvas& canvas, TableGrid& grid, const std::vector<std::size_t>& shown,
                    const std::vector<RowBox>& rows) {
   for (std::size_t index = 0; index < rows.size(); ++index) {
     for (std::size_t column = 0; column < grid.columns(); ++column) {
-      const CellStyle& style = grid.style(column, begin + index);
-      TableCell& cell = grid.cell(column, begin + index);
+      const CellStyle& style = grid.style(column, shown[index]);
+      TableCell& cell = grid.cell(column, shown[index]);
       if (auto* paragraph = std::get_if<std::shared_ptr<Paragraph>>(&cell)) {
         if (*paragraph) {
           draw_paragraph_cell(canvas, **paragraph, style, column_box(grid, column), rows[index]);
@@ -150,16 +150,26 @@ void set_line(Canvas& canvas, const LineStyle& line) {
   canvas.set_line_width(line.width);
 }
 
+// The boundary whose line runs along the top of shown row `index` (index == shown.size(): the
+// bottom of the last). Below a repeated header, the header's own bottom line continues.
+std::size_t top_boundary(const std::vector<std::size_t>& shown, std::size_t index) {
+  if (shown.empty()) return 0;
+  if (index == shown.size()) return shown.back() + 1;
+  if (index > 0 && shown[index] != shown[index - 1] + 1) return shown[index - 1] + 1;
+  return shown[index];
+}
+
 // Draws the grid lines, joining neighbouring edges of the same style into one stroke.
-void draw_lines(Canvas& canvas, TableGrid& grid, std::size_t begin,
+void draw_lines(Canvas& canvas, TableGrid& grid, const std::vector<std::size_t>& shown,
                 const std::vector<RowBox>& rows) {
   for (std::size_t index = 0; index <= rows.size(); ++index) {
     const double y = index < rows.size() ? rows[index].top() : 0.0;
+    const std::size_t boundary = top_boundary(shown, index);
     std::size_t column = 0;
     while (column < grid.columns()) {
-      const std::optional<LineStyle> line = grid.horizontal_line(column, begin + index);
+      const std::optional<LineStyle> line = grid.horizontal_line(column, boundary);
       std::size_t end = column + 1;
-      while (end < grid.columns() && grid.horizontal_line(end, begin + index) == line) ++end;
+      while (end < grid.columns() && grid.horizontal_line(end, boundary) == line) ++end;
       if (line) {
         set_line(canvas, *line);
         canvas.draw_line(grid.column_lefts[column], y, grid.column_lefts[end], y);
@@ -170,9 +180,9 @@ void draw_lines(Canvas& canvas, TableGrid& grid, std::size_t begin,
   for (std::size_t column = 0; column <= grid.columns(); ++column) {
     std::size_t index = 0;
     while (index < rows.size()) {
-      const std::optional<LineStyle> line = grid.vertical_line(column, begin + index);
+      const std::optional<LineStyle> line = grid.vertical_line(column, shown[index]);
       std::size_t end = index + 1;
-      while (end < rows.size() && grid.vertical_line(column, begin + end) == line) ++end;
+      while (end < rows.size() && grid.vertical_line(column, shown[end]) == line) ++end;
       if (line) {
         set_line(canvas, *line);
         const double x = grid.column_lefts[column];
@@ -193,43 +203,62 @@ Table::Table(std::vector<TableRow> rows, std::vector<double> column_widths, cons
 }
 
 Table::Table(std::shared_ptr<TableGrid> grid, std::size_t begin, std::size_t end,
-             HorizontalAlignment alignment)
-    : grid_(std::move(grid)), begin_(begin), end_(end), alignment_(alignment) {}
+             HorizontalAlignment alignment, std::size_t repeat_rows)
+    : grid_(std::move(grid)),
+      begin_(begin),
+      end_(end),
+      alignment_(alignment),
+      repeat_rows_(repeat_rows) {}
 
 void Table::set_style(const TableStyle& style) {
   grid_->apply(style);
 }
 
+std::vector<std::size_t> Table::shown_rows() const {
+  std::vector<std::size_t> shown;
+  for (std::size_t row = 0; row < repeated_count(); ++row) shown.push_back(row);
+  for (std::size_t row = begin_; row < end_; ++row) shown.push_back(row);
+  return shown;
+}
+
 Size Table::wrap(double, double) {
   grid_->measure();
-  const double height =
-      std::accumulate(grid_->row_heights.begin() + begin_, grid_->row_heights.begin() + end_, 0.0);
+  double height = 0.0;
+  for (const std::size_t row : shown_rows()) height += grid_->row_heights[row];
   return {grid_->column_lefts.back(), height};
 }
 
 FlowableList Table::split(double, double available_height, bool frame_is_empty) {
   grid_->measure();
-  std::size_t cut = begin_;
   double used = 0.0;
+  for (std::size_t row = 0; row < repeated_count(); ++row) used += grid_->row_heights[row];
+  std::size_t cut = begin_;
   while (cut < end_ && used + grid_->row_heights[cut] <= available_height + kHeightTolerance) {
     used += grid_->row_heights[cut];
     ++cut;
   }
-  if (cut == begin_ && frame_is_empty) ++cut;
-  if (cut == begin_ || cut >= end_) return {};
+  // The first part keeps the rows to repeat together with at least one row after them.
+  const std::size_t fewest = begin_ == 0 ? repeat_rows_ + 1 : begin_ + 1;
+  if (cut < fewest) {
+    if (!frame_is_empty) return {};
+    cut = fewest;
+  }
+  if (cut >= end_) return {};
   FlowableList parts;
-  parts.push_back(std::unique_ptr<Flowable>(new Table(grid_, begin_, cut, alignment_)));
-  parts.push_back(std::unique_ptr<Flowable>(new Table(grid_, cut, end_, alignment_)));
+  parts.push_back(
+      std::unique_ptr<Flowable>(new Table(grid_, begin_, cut, alignment_, repeat_rows_)));
+  parts.push_back(std::unique_ptr<Flowable>(new Table(grid_, cut, end_, alignment_, repeat_rows_)));
   return parts;
 }
 
 void Table::draw() {
   Canvas& canvas = this->canvas();
-  const std::vector<RowBox> rows = row_boxes(*grid_, begin_, end_);
-  draw_backgrounds(canvas, *grid_, begin_, rows);
-  draw_inner_borders(canvas, *grid_, begin_, rows);
-  draw_contents(canvas, *grid_, begin_, rows);
-  draw_lines(canvas, *grid_, begin_, rows);
+  const std::vector<std::size_t> shown = shown_rows();
+  const std::vector<RowBox> rows = row_boxes(*grid_, shown);
+  draw_backgrounds(canvas, *grid_, shown, rows);
+  draw_inner_borders(canvas, *grid_, shown, rows);
+  draw_contents(canvas, *grid_, shown, rows);
+  draw_lines(canvas, *grid_, shown, rows);
 }
 
 }  // namespace pdf

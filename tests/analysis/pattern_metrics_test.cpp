@@ -100,6 +100,58 @@ TEST_F(PatternMetricsTest, BlockModeCountsChangesDropsEmptyBlocksAndFindsEnds) {
   EXPECT_EQ(metrics.color_blocks[0].thread, nullptr);
 }
 
+// The trims sewn within each block, and the thread index its stitches are drawn with: the
+// number of change commands before the block, the leading change that opens no block included.
+TEST_F(PatternMetricsTest, BlocksCountTheirTrimsAndKnowTheirThreadIndex) {
+  struct Case {
+    const char* name;
+    Pattern pattern;
+    std::vector<std::size_t> trims;
+    std::vector<std::size_t> thread_indexes;
+  };
+  const std::vector<Case> cases = {
+      {"thread list",
+       pattern_of({{0, 0, STITCH},
+                   {0, 0, TRIM},
+                   {5, 0, STITCH},
+                   {5, 0, TRIM},
+                   {5, 0, COLOR_CHANGE},
+                   {9, 0, STITCH},
+                   {9, 0, COLOR_CHANGE},
+                   {9, 0, TRIM},  // beyond the last thread: counted nowhere
+                   {9, 0, STITCH}},
+                  2),
+       {2, 0},
+       {0, 1}},
+      {"blocks",
+       pattern_of({{0, 0, COLOR_CHANGE},  // opens no block, yet counts
+                   {0, 0, STITCH},
+                   {0, 0, TRIM},
+                   {1, 0, STITCH},
+                   {1, 0, COLOR_CHANGE},
+                   {2, 0, TRIM},
+                   {2, 0, COLOR_CHANGE},  // the block's only counted record
+                   {3, 0, STITCH},
+                   {3, 0, TRIM},
+                   {4, 0, TRIM},
+                   {4, 0, COLOR_CHANGE},
+                   {5, 0, JUMP},  // a last block that sews nothing: dropped with its trim
+                   {5, 0, TRIM}},
+                  0),
+       {1, 1, 2},
+       {1, 2, 3}},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    const PatternMetrics metrics = metrics_of(test.pattern);
+    ASSERT_EQ(metrics.color_blocks.size(), test.trims.size());
+    for (std::size_t i = 0; i < test.trims.size(); ++i) {
+      EXPECT_EQ(metrics.color_blocks[i].trim_count, test.trims[i]) << "block " << i + 1;
+      EXPECT_EQ(metrics.color_blocks[i].thread_index, test.thread_indexes[i]) << "block " << i + 1;
+    }
+  }
+}
+
 TEST_F(PatternMetricsTest, BlockModeSamePointStitchesHaveNoLength) {
   const PatternMetrics metrics = metrics_of(pattern_of({{7, 7}, {7, 7}, {7, 7}}, 0));
   expect_blocks(metrics, {{1, 3, 0.0}});

@@ -322,7 +322,11 @@ TEST(BackendHelp, PrintsUsageDescriptionAndEveryOptionToStandardOutput) {
     EXPECT_NE(out.find("PDF spec sheets"), std::string::npos);
     for (const char* help_text :
          {"Action to perform (e.g., convert_batch, generate_pdf)", "Target format for conversion",
-          "Path to logo image for PDF header", "JSON mapping of file paths to per-design notes"}) {
+          "Path to logo image for PDF header", "JSON mapping of file paths to per-design notes",
+          "Add a sewing-order table (one row per colour stop) after each colour chart (default: "
+          "\"false\")",
+          "Add a placement template page per design, drawn at true scale (default: \"false\")",
+          "Add a Total row to the run sheet summary (default: \"false\")"}) {
       EXPECT_NE(out.find(help_text), std::string::npos) << help_text;
     }
     EXPECT_NE(out.find("(default: 700)"), std::string::npos);

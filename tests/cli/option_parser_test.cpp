@@ -157,5 +157,27 @@ TEST(BackendOptions, SwitchesAndSettingsReachTheirFields) {
   EXPECT_EQ(options.pdf_machine_speed, 700);
 }
 
+// The shop-floor extras are off unless asked for, so a caller that does not know them gets the
+// sheets it always got.
+TEST(BackendOptions, ShopFloorExtrasAreOffUnlessAskedFor) {
+  const auto settings_for = [](std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), {"--action", "generate_pdf"});
+    const ParseResult parsed = parse(arguments);
+    EXPECT_EQ(parsed.kind, ParseResult::Kind::kOptions) << parsed.error;
+    return spec_sheet_settings_from(backend_options_from(parsed.options));
+  };
+  const analysis::SpecSheetSettings plain = settings_for({});
+  EXPECT_FALSE(plain.include_sewing_order);
+  EXPECT_FALSE(plain.include_placement_template);
+  EXPECT_FALSE(plain.include_summary_totals);
+  const analysis::SpecSheetSettings asked =
+      settings_for({"--pdf_sewing_order", "true", "--pdf_placement_template", "TRUE",
+                    "--pdf_summary_totals", "True"});
+  EXPECT_TRUE(asked.include_sewing_order);
+  EXPECT_TRUE(asked.include_placement_template);
+  EXPECT_TRUE(asked.include_summary_totals);
+  EXPECT_FALSE(settings_for({"--pdf_sewing_order", "yes"}).include_sewing_order);
+}
+
 }  // namespace
 }  // namespace cli

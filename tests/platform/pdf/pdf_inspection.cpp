@@ -132,6 +132,29 @@ int page_count(const std::filesystem::path& pdf) {
   return result.exit_status == 0 ? std::stoi(result.output) : -1;
 }
 
+std::string page_content(const std::filesystem::path& pdf, int page) {
+  const CommandResult result =
+      run_command("qpdf --qdf --object-streams=disable " + quoted(pdf) + " - 2>/dev/null");
+  EXPECT_EQ(result.exit_status, 0) << "qpdf failed on " << pdf;
+  const std::string marker = "%% Contents for page " + std::to_string(page) + "\n";
+  const std::size_t object = result.output.find(marker);
+  if (object == std::string::npos) return {};
+  const std::size_t begin = result.output.find("stream\n", object);
+  const std::size_t end = result.output.find("\nendstream", begin);
+  if (begin == std::string::npos || end == std::string::npos) return {};
+  return result.output.substr(begin + 7, end - begin - 7);
+}
+
+std::string page_content_dictionary(const std::filesystem::path& pdf, int page) {
+  const CommandResult pages = run_command("qpdf --show-pages " + quoted(pdf) + " 2>/dev/null");
+  const std::regex page_line("page " + std::to_string(page) +
+                             R"re(: \d+ \d+ R\n\s+content:\n?\s+(\d+) \d+ R)re");
+  std::smatch match;
+  if (!std::regex_search(pages.output, match, page_line)) return {};
+  return run_command("qpdf --show-object=" + match[1].str() + " " + quoted(pdf) + " 2>/dev/null")
+      .output;
+}
+
 bool qpdf_check(const std::filesystem::path& pdf) {
   return run_command("qpdf --check " + quoted(pdf) + " >/dev/null 2>&1").exit_status == 0;
 }

@@ -61,6 +61,10 @@ struct ImageRow {
 std::vector<ImageRow> pdf_images(const std::filesystem::path& pdf);
 
 int page_count(const std::filesystem::path& pdf);
+// The content stream of one page (from 1), decompressed by qpdf; empty when there is none.
+std::string page_content(const std::filesystem::path& pdf, int page);
+// The dictionary of one page's content stream as stored, e.g. "<< /Filter /FlateDecode ... >>".
+std::string page_content_dictionary(const std::filesystem::path& pdf, int page);
 // Whether qpdf --check finds the file sound.
 bool qpdf_check(const std::filesystem::path& pdf);
 // pdftotext of the whole file, laid out.

@@ -139,6 +139,44 @@ TEST_F(TableTest, SplitsBetweenRowsAcrossPagesWithoutRepeatingAny) {
   EXPECT_LT(second.at(x, first_top_line).red, 0xD3) << "a grid line along the top of page 2";
 }
 
+TEST_F(TableTest, RepeatedHeaderHeadsEveryPartAndStaysWithItsFirstRow) {
+  // Rows are 18 pt; the 248 pt frame holds 13 of them, header included. A spacer leaves room for
+  // the header alone on page 1, so the table starts on page 2 rather than strand its header.
+  std::vector<TableRow> rows{{"head", "title"}};
+  for (int row = 0; row < 30; ++row) rows.push_back({"row" + std::to_string(row), "value"});
+  TableStyle style;
+  style.grid({0, 0}, {-1, -1}, 0.5, kBlack).background({0, 0}, {-1, 0}, kLightGrey);
+  auto table = std::make_unique<Table>(std::move(rows), std::vector<double>{100, 100}, style);
+  table->set_repeat_rows(1);
+  const auto path = scratch_.path() / "repeated.pdf";
+  DocumentTemplate(testing::kSmallPage, testing::kSmallMargins)
+      .build(path, flowables(std::make_unique<Spacer>(248 - 20), std::move(table)));
+  EXPECT_EQ(testing::page_count(path), 4);
+  int seen = 0;
+  int heads = 0;
+  for (const auto& word : placed_words(path)) {
+    if (word.text == "value" || word.text == "title") continue;
+    SCOPED_TRACE(word.text + " on page " + std::to_string(word.page));
+    EXPECT_GE(word.page, 2);
+    if (word.text == "head") {
+      EXPECT_NEAR(baseline_of(word, 10), kFrameTop - 18 + 5, 0.05) << "the header tops the page";
+      ++heads;
+      continue;
+    }
+    EXPECT_EQ(word.text, "row" + std::to_string(seen));
+    EXPECT_EQ(word.page, seen / 12 + 2);
+    EXPECT_NEAR(baseline_of(word, 10), kFrameTop - 18 * (seen % 12 + 2) + 5, 0.05);
+    ++seen;
+  }
+  EXPECT_EQ(seen, 30);
+  EXPECT_EQ(heads, 3);
+  // The repeated header keeps its grey.
+  const auto third = testing::render_page(path, 3, 72);
+  const int inside_header_row = static_cast<int>(300 - kFrameTop + 9);
+  const int x = static_cast<int>(kFrameLeft + (kFrameWidth - 200) / 2 + 50);
+  EXPECT_EQ(third.at(x, inside_header_row).red, 0xD3);
+}
+
 TEST(TableShape, RowsMayBeShortButNotLong) {
   EXPECT_NO_THROW(Table({{"a"}, {"b", "c"}}, {10, 10}));
   EXPECT_THROW(Table({{"a", "b", "c"}}, {10, 10}), PdfError);
