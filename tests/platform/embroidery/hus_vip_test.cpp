@@ -11,6 +11,7 @@
 #include "platform/embroidery/format_table.h"
 #include "platform/embroidery/palettes.h"
 #include "tests/platform/embroidery/hus_stream_writer.h"
+#include "tests/platform/embroidery/record_body.h"
 #include "tests/platform/embroidery/sample_files.h"
 #include "tests/platform/embroidery/stitch_views.h"
 
@@ -240,6 +241,22 @@ TEST(HusReader, AHugeRecordCountReadsWhatTheStreamsHold) {
   Bytes file = hus_file({{kStitch, 1, 1}, {kStitch, 2, 2}});
   put_u32(file, 0x04, 0xFFFFFFFF);
   EXPECT_EQ(without_end(read_hus(file)), (std::vector<Point>{{1, -1, STITCH}, {3, -3, STITCH}}));
+}
+
+// Streams of the longest stitches compress to little; the records they hold carry x past 2^31.
+TEST(HusReader, SumsPositionsBeyondThe32BitRange) {
+  constexpr int kLongest = 127;
+  const std::size_t count = testing::moves_past_32_bits(kLongest);
+  Bytes file;
+  {
+    std::vector<Record> records(count, {kStitch, kLongest, 0});
+    records.push_back({kEnd, 0, 0});
+    file = hus_file(records);
+  }
+  const Pattern pattern = read_hus(file);
+  ASSERT_EQ(pattern.stitches.size(), count + 1);
+  EXPECT_EQ(pattern.stitches.back().x, static_cast<double>(count) * kLongest);
+  EXPECT_EQ(pattern.stitches.back().y, 0);
 }
 
 TEST(HusReader, AnEmptyDesignHasNoStitches) {
