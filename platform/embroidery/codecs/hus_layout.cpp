@@ -170,7 +170,7 @@ void read_records(std::span<const std::uint8_t> data, const Header& header, std:
     throw DesignReadError("not a " + std::string(format) + " file: unknown first command " +
                           hex_byte(commands.bytes[0]));
   }
-  std::vector<Stitch>& stitches = pattern.stitches;
+  StitchList& stitches = pattern.stitches;
   reserve_large(stitches, stitches.size() + records + 1);  // and the END that closes the pattern
   walk_records(commands, xs, ys, count, [&stitches](std::int64_t x, std::int64_t y, int command) {
     stitches.push_back({static_cast<double>(x), static_cast<double>(y), command});

@@ -22,7 +22,8 @@ inline std::ostream& operator<<(std::ostream& out, const Point& point) {
 
 inline std::vector<Point> records_of(const Pattern& pattern) {
   std::vector<Point> points;
-  for (const Stitch& stitch : pattern.stitches) points.push_back({stitch.x, stitch.y, stitch.command});
+  for (const Stitch& stitch : pattern.stitches)
+    points.push_back({stitch.x, stitch.y, stitch.command});
   return points;
 }
 
@@ -34,8 +35,8 @@ inline std::vector<Point> with_command(const Pattern& pattern, int command) {
   return points;
 }
 
-inline std::vector<Stitch> sewn(const Pattern& pattern) {
-  std::vector<Stitch> stitches;
+inline StitchList sewn(const Pattern& pattern) {
+  StitchList stitches;
   for (const Stitch& stitch : pattern.stitches) {
     if (stitch.command == STITCH) stitches.push_back(stitch);
   }
