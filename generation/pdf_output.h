@@ -1,7 +1,7 @@
 #pragma once
 // A spec-sheet PDF on its way to its final name, through the same staged writing as converted
-// designs: built under a temporary name of its own, then renamed into place in one step, never
-// over a file that appeared meanwhile unless overwriting is on.
+// designs: built as an unnamed file (or under a temporary name of its own), then put in place in
+// one step, never over a file that appeared meanwhile unless overwriting is on.
 
 #include <string>
 #include <utility>

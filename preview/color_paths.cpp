@@ -37,7 +37,7 @@ std::vector<ColorPath> collect_color_paths(const embroidery::Pattern& pattern,
   std::optional<std::size_t> resolved_index;
   Rgb color;
   ColorPath* open_path = nullptr;  // the path of the run being extended, if any
-  const std::vector<embroidery::Stitch>& stitches = pattern.stitches;
+  const embroidery::StitchList& stitches = pattern.stitches;
   for (std::size_t at = 0; at < stitches.size(); ++at) {
     const int command = stitches[at].command;
     if (command != embroidery::STITCH) {

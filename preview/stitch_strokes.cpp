@@ -5,7 +5,7 @@
 namespace preview {
 namespace {
 
-void draw_run(raster::RgbaCanvas& canvas, const std::vector<embroidery::Stitch>& stitches,
+void draw_run(raster::RgbaCanvas& canvas, const embroidery::StitchList& stitches,
               const StitchRun& run, raster::Rgba color, const PreviewGeometry& geometry,
               const RenderMode& mode) {
   const double pixel_scale = geometry.pixel_scale();

@@ -4,9 +4,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <optional>
 #include <system_error>
 
 #include "platform/embroidery/format_table.h"
+#include "platform/files/unnamed_files.h"
 #include "platform/files/whole_files.h"
 
 namespace embroidery {
@@ -35,6 +37,12 @@ FileSink::FileSink(const std::string& path) {
   if (path.find('\0') != std::string::npos) {
     throw DesignWriteError("cannot open the file for writing: its name holds a NUL character");
   }
+  // Opening the file again by that name would cost a file-system call for every output.
+  if (const std::optional<int> open = files::writable_descriptor_named_by(path)) {
+    descriptor_ = *open;
+    owns_descriptor_ = false;
+    return;
+  }
   descriptor_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (descriptor_ < 0) {
     throw DesignWriteError(failure_text("cannot open the file for writing", errno));
@@ -42,7 +50,7 @@ FileSink::FileSink(const std::string& path) {
 }
 
 FileSink::~FileSink() {
-  if (descriptor_ >= 0) ::close(descriptor_);
+  if (descriptor_ >= 0 && owns_descriptor_) ::close(descriptor_);
 }
 
 void FileSink::write(std::span<const std::uint8_t> bytes) {
@@ -53,6 +61,7 @@ void FileSink::write(std::span<const std::uint8_t> bytes) {
 void FileSink::close() {
   const int descriptor = descriptor_;
   descriptor_ = -1;
+  if (!owns_descriptor_) return;
   if (::close(descriptor) != 0)
     throw DesignWriteError(failure_text("cannot write the file", errno));
 }

@@ -36,7 +36,9 @@ class MemorySink final : public ByteSink {
 };
 
 // Creates or truncates a file. Every failure throws DesignWriteError with the system's reason
-// (no space, no permission, name too long).
+// (no space, no permission, name too long). A path that names a descriptor this process holds
+// open for writing (files::descriptor_path, how a file still without a name is reached) is
+// written through that descriptor as it stands, which stays its owner's to close.
 class FileSink final : public ByteSink {
  public:
   explicit FileSink(const std::string& path);
@@ -50,6 +52,7 @@ class FileSink final : public ByteSink {
 
  private:
   int descriptor_ = -1;
+  bool owns_descriptor_ = true;
 };
 
 }  // namespace embroidery

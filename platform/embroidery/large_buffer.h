@@ -5,10 +5,16 @@
 // which the kernel grants where it can (and otherwise ignores), and has the kernel map the first
 // pages of it in one call rather than one fault per page (on a virtual machine each fault is an
 // exit to the host: a 2.4 MB stitch vector took 9-10 ms faulted page by page, 4-5 ms in one call).
+// The kernel grants huge pages only to 2 MB-aligned memory: a vector whose elements come from
+// LargeBufferAllocator (a design's stitches) gets such memory from 2 MB on; bench/
+// large_buffer_bench compares the ways.
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
+#include <new>
+#include <type_traits>
 #include <vector>
 
 #if defined(__linux__)
@@ -54,17 +60,53 @@ inline void prefault([[maybe_unused]] const void* data, [[maybe_unused]] std::si
 #endif
 }
 
+// Memory for a buffer of `bytes`, aligned for any object: from the kernel, 2 MB-aligned and
+// advised to take huge pages, for kHugePage bytes and more; from operator new below that.
+// Throws std::bad_alloc.
+void* allocate(std::size_t bytes);
+void deallocate(void* data, std::size_t bytes) noexcept;
+
 }  // namespace large_buffer_detail
+
+// The allocator of buffers that may grow to megabytes. Transparent huge pages are granted here
+// only on request (madvise) and only to memory aligned to 2 MB, which ordinary allocations of a
+// few megabytes never are; a 2.4 MB buffer then costs some 600 page faults where it could cost
+// two. Smaller buffers are allocated as usual.
+template <typename T>
+class LargeBufferAllocator {
+ public:
+  using value_type = T;
+
+  LargeBufferAllocator() = default;
+  template <typename U>
+  LargeBufferAllocator(const LargeBufferAllocator<U>&) noexcept {}
+
+  T* allocate(std::size_t count) {
+    if (count > std::numeric_limits<std::size_t>::max() / sizeof(T))
+      throw std::bad_array_new_length();
+    return static_cast<T*>(large_buffer_detail::allocate(count * sizeof(T)));
+  }
+  void deallocate(T* data, std::size_t count) noexcept {
+    large_buffer_detail::deallocate(data, count * sizeof(T));
+  }
+
+  template <typename U>
+  bool operator==(const LargeBufferAllocator<U>&) const noexcept {
+    return true;
+  }
+};
 
 // Like values.reserve(count), before anything is written to the new memory. Only the first
 // `likely_count` elements are mapped in now: a reservation for the most a buffer could need costs
 // nothing where it is never written.
-template <typename T>
-void reserve_large(std::vector<T>& values, std::size_t count, std::size_t likely_count) {
+template <typename T, typename Allocator>
+void reserve_large(std::vector<T, Allocator>& values, std::size_t count, std::size_t likely_count) {
   if (count <= values.capacity()) return;
   values.reserve(count);
   const std::size_t bytes = values.capacity() * sizeof(T);
-  if (bytes >= 2 * large_buffer_detail::kHugePage) {
+  // LargeBufferAllocator has asked for huge pages already, for all of its memory.
+  if (!std::is_same_v<Allocator, LargeBufferAllocator<T>> &&
+      bytes >= 2 * large_buffer_detail::kHugePage) {
     large_buffer_detail::advise_huge_pages(values.data(), bytes);
   }
   const std::size_t likely_bytes = std::min(likely_count, count) * sizeof(T);
@@ -74,8 +116,8 @@ void reserve_large(std::vector<T>& values, std::size_t count, std::size_t likely
   }
 }
 
-template <typename T>
-void reserve_large(std::vector<T>& values, std::size_t count) {
+template <typename T, typename Allocator>
+void reserve_large(std::vector<T, Allocator>& values, std::size_t count) {
   reserve_large(values, count, count);
 }
 

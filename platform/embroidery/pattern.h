@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/embroidery/large_buffer.h"
+
 namespace embroidery {
 
 // Stitch positions are in tenths of a millimetre.
@@ -81,8 +83,11 @@ struct ReadDamage {
   bool operator==(const ReadDamage&) const = default;
 };
 
+// A design's stitches; a large design's take huge pages (large_buffer.h).
+using StitchList = std::vector<Stitch, LargeBufferAllocator<Stitch>>;
+
 struct Pattern {
-  std::vector<Stitch> stitches;
+  StitchList stitches;
   std::vector<PatternThread> threadlist;
   std::map<std::string, std::string> metadata;
   std::optional<ReadDamage> damage;  // no value: the file held its whole design

@@ -52,7 +52,8 @@ struct EncodedRecord {
   int dx = 0;  // displacement from the previous record
   int dy = 0;
   int command = STITCH;  // STITCH, JUMP, TRIM, STOP, COLOR_CHANGE or END
-  std::uint32_t thread = 0;  // the colour block this record belongs to (after a change: the new one)
+  std::uint32_t thread =
+      0;  // the colour block this record belongs to (after a change: the new one)
 };
 
 namespace encoder_detail {
@@ -77,7 +78,9 @@ class StreamEncoder {
  public:
   StreamEncoder(const EncoderLimits& limits, Sink& sink) : limits_(limits), sink_(sink) {}
 
-  void add(const Stitch& stitch) {
+  // Forced inline, as emit and move: called for every stitch, and out of line the encoder's
+  // state goes through memory on every record.
+  [[gnu::always_inline]] void add(const Stitch& stitch) {
     const int x = round_coordinate(stitch.x - limits_.origin_x);
     const int y = round_coordinate(stitch.y - limits_.origin_y);
     switch (stitch.command) {
@@ -106,13 +109,13 @@ class StreamEncoder {
   void finish() { emit(0, 0, END); }
 
  private:
-  void emit(int dx, int dy, int command) {
+  [[gnu::always_inline]] void emit(int dx, int dy, int command) {
     x_ += dx;
     y_ += dy;
     sink_(EncodedRecord{x_, y_, dx, dy, command, thread_});
   }
 
-  void move(int x, int y, int command, int limit) {
+  [[gnu::always_inline]] void move(int x, int y, int command, int limit) {
     const int dx = x - x_;
     const int dy = y - y_;
     if (limit <= 0 || (std::abs(dx) <= limit && std::abs(dy) <= limit)) {
@@ -122,14 +125,15 @@ class StreamEncoder {
     split_move(x, y, command, limit);
   }
 
-  void split_move(int x, int y, int command, int limit) {
+  [[gnu::noinline]] void split_move(int x, int y, int command, int limit) {
     const int dx = x - x_;
     const int dy = y - y_;
     const int longest = std::max(std::abs(dx), std::abs(dy));
     const int pieces = (longest + limit - 1) / limit;
     const int start_x = x_;
     const int start_y = y_;
-    const int between = (command == STITCH && !limits_.split_long_stitches_as_stitches) ? JUMP : command;
+    const int between =
+        (command == STITCH && !limits_.split_long_stitches_as_stitches) ? JUMP : command;
     for (int piece = 1; piece < pieces; ++piece) {
       const double fraction = static_cast<double>(piece) / pieces;
       const int px = start_x + round_coordinate(fraction * dx);

@@ -14,6 +14,8 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/files/unnamed_files.h"
+
 namespace files {
 namespace {
 
@@ -180,6 +182,24 @@ int OwnedFile::create(const std::string& path, Kind kind) {
   const TerminationSignalsHeld held;
   const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (descriptor < 0) return errno;
+  return record(path, kind, descriptor);
+}
+
+int OwnedFile::link_unnamed(int descriptor, const std::string& path) {
+  forget();
+  const TerminationSignalsHeld held;
+  if (const int error = link_unnamed_file(descriptor, path)) return error;
+  // A descriptor of its own keeps the inode number this file's while the record lasts.
+  const int own = ::fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
+  if (own < 0) {
+    const int error = errno;
+    ::unlink(path.c_str());
+    return error;
+  }
+  return record(path, Kind::kTemporary, own);
+}
+
+int OwnedFile::record(const std::string& path, Kind kind, int descriptor) {
   struct stat info {};
   if (::fstat(descriptor, &info) != 0) {
     const int error = errno;

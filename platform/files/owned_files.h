@@ -41,6 +41,11 @@ class OwnedFile {
   // every record is in use is still created, only not removed on a signal.
   int create(const std::string& path, Kind kind);
 
+  // Gives the unnamed file open as `descriptor` the name `path` (failing when any file has that
+  // name) and records it as a temporary file, with termination signals waiting in between as
+  // for create. Returns 0, or the errno of the failed link.
+  int link_unnamed(int descriptor, const std::string& path);
+
   const std::string& path() const { return path_; }
   bool made() const { return !path_.empty(); }
 
@@ -55,6 +60,10 @@ class OwnedFile {
   void forget();
 
  private:
+  // Records the file just made at `path` and open as `descriptor`, which it keeps; on failure
+  // closes the descriptor, removes the file and returns the errno.
+  int record(const std::string& path, Kind kind, int descriptor);
+
   std::string path_;
   Kind kind_ = Kind::kTemporary;
   int descriptor_ = -1;  // held open while the file is owned

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "platform/files/sibling_names.h"
+#include "platform/files/unnamed_files.h"
 
 namespace files {
 namespace {
@@ -45,8 +46,10 @@ bool StagedFile::choose_final_name() {
   number_ = 0;
   final_path_ = wanted_path_;
   if (options_.replace_existing) return true;
+  // Only a file written under a temporary name needs its final name held meanwhile.
+  bool reserve = options_.reserve_name && !open_unnamed();
   long n = 0;
-  for (; options_.reserve_name && n <= kMaxNumberedNames; ++n) {
+  for (; reserve && n <= kMaxNumberedNames; ++n) {
     std::string candidate = numbered_name(directory_, name_parts_.stem, name_parts_.extension, n);
     const int error = placeholder_.create(candidate, OwnedFile::Kind::kPlaceholder);
     if (error == EEXIST) continue;
@@ -56,7 +59,7 @@ bool StagedFile::choose_final_name() {
       return true;
     }
     // The directory refuses new names (read-only, no permission): go on without a placeholder.
-    options_.reserve_name = false;
+    reserve = false;
     break;
   }
   const std::optional<NumberedName> free = first_free_numbered_name(
@@ -67,18 +70,69 @@ bool StagedFile::choose_final_name() {
   return true;
 }
 
+bool StagedFile::open_unnamed() {
+  if (way_ == Way::kUndecided) {
+    const int opened = open_unnamed_file(directory_);
+    if (opened >= 0) {
+      unnamed_ = opened;
+      unnamed_path_ = descriptor_path(opened);
+      way_ = Way::kUnnamed;
+    } else {
+      // Whatever the reason, the temporary name's way decides the outcome and its message.
+      way_ = Way::kNamed;
+    }
+  }
+  return way_ == Way::kUnnamed;
+}
+
 const std::string& StagedFile::create_temporary() {
-  const std::size_t longest_name = longest_name_in(directory_part(final_path_));
+  longest_name_ = longest_name_in(directory_part(final_path_));
   // No way of writing gives the file a name longer than its directory allows.
-  if (last_path_component(final_path_).size() > longest_name) fail(ENAMETOOLONG);
-  const std::string path = temporary_path_for(final_path_, longest_name, kLongestPath);
+  if (last_path_component(final_path_).size() > longest_name_) fail(ENAMETOOLONG);
+  if (open_unnamed()) return unnamed_path_;
+  const std::string path = temporary_path_for(final_path_, longest_name_, kLongestPath);
   if (const int error = temporary_.create(path, OwnedFile::Kind::kTemporary)) {
     fail(error, "cannot create a temporary file beside " + last_path_component(final_path_));
   }
   return temporary_.path();
 }
 
+const std::string& StagedFile::temporary_path() const {
+  return way_ == Way::kUnnamed ? unnamed_path_ : temporary_.path();
+}
+
 std::string StagedFile::publish() {
+  return way_ == Way::kUnnamed ? publish_unnamed() : publish_named();
+}
+
+std::string StagedFile::publish_unnamed() {
+  if (options_.replace_existing) {
+    // A link never replaces a name: the file takes a temporary name of its own first, and a
+    // rename moves it over the final one.
+    const std::string temporary = temporary_path_for(final_path_, longest_name_, kLongestPath);
+    int error = temporary_.link_unnamed(unnamed_, temporary);
+    if (error == 0) {
+      if (::rename(temporary.c_str(), final_path_.c_str()) == 0) {
+        temporary_.forget();
+        close_unnamed();
+        return final_path_;
+      }
+      error = errno;
+    }
+    discard();
+    fail(error);
+  }
+  const int error = take_free_numbered_name(
+      [this](const std::string& candidate) { return link_unnamed_file(unnamed_, candidate); }, 0);
+  if (error != 0) {
+    discard();
+    fail(error);
+  }
+  close_unnamed();
+  return final_path_;
+}
+
+std::string StagedFile::publish_named() {
   const std::string temporary = temporary_.path();
   int first_error = 0;
   if (options_.replace_existing || (placeholder_.made() && placeholder_.unchanged())) {
@@ -94,28 +148,47 @@ std::string StagedFile::publish() {
       fail(first_error);
     }
   }
+  const int error = take_free_numbered_name(
+      [&temporary](const std::string& candidate) {
+        return rename_without_replacing(temporary, candidate);
+      },
+      first_error);
+  if (error != 0) {
+    discard();
+    fail(error);
+  }
+  temporary_.forget();
+  placeholder_.remove_if_unchanged();
+  return final_path_;
+}
+
+int StagedFile::take_free_numbered_name(const NameGiver& give_name, int first_error) {
   for (long n = number_; n <= number_ + kMaxNumberedNames; ++n) {
     std::string candidate = numbered_name(directory_, name_parts_.stem, name_parts_.extension, n);
-    const int error = rename_without_replacing(temporary, candidate);
+    const int error = give_name(candidate);
     if (error == 0) {
-      temporary_.forget();
-      placeholder_.remove_if_unchanged();
       final_path_ = std::move(candidate);
-      return final_path_;
+      return 0;
     }
     if (first_error == 0) first_error = error;
     if (error != EEXIST) break;
   }
-  discard();
-  fail(first_error);
+  return first_error;
 }
 
 void StagedFile::discard() {
   // The temporary name is this object's own, so whatever is there is removed.
   if (temporary_.made()) ::unlink(temporary_.path().c_str());
   temporary_.forget();
+  // An unnamed file goes with its last descriptor.
+  close_unnamed();
   // A placeholder is always empty: a non-empty file there is another writer's output.
   placeholder_.remove_if_unchanged();
+}
+
+void StagedFile::close_unnamed() {
+  if (unnamed_ >= 0) ::close(unnamed_);
+  unnamed_ = -1;
 }
 
 }  // namespace files

@@ -14,6 +14,7 @@
 #include <thread>
 #include <utility>
 
+#include "platform/files/unnamed_files.h"
 #include "platform/files/whole_files.h"
 #include "platform/pdf/pdf_error.h"
 #include "platform/pdf/qpdf_functions.h"
@@ -85,7 +86,7 @@ class CheckedCopy {
   CheckedCopy& operator=(const CheckedCopy&) = delete;
 
   // Where qpdf is to write: opening it gives a descriptor of the pipe's writing end.
-  std::string writer_path() const { return "/proc/self/fd/" + std::to_string(writer_); }
+  std::string writer_path() const { return files::descriptor_path(writer_); }
 
   // Once qpdf holds the pipe open itself, the copy ends when qpdf closes it.
   void close_writer() {

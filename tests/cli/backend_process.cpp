@@ -11,6 +11,8 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "tests/unnamed_files_refused.h"
+
 extern char** environ;
 
 namespace {
@@ -35,7 +37,8 @@ std::vector<std::string> BackendRun::output_lines() const {
 }
 
 BackendProcess::BackendProcess(const std::vector<std::string>& arguments,
-                               const std::filesystem::path& working_directory) {
+                               const std::filesystem::path& working_directory,
+                               bool unnamed_files_refused) {
   // The child writes into files rather than pipes: nothing to drain while it runs, no deadlock.
   const std::filesystem::path out_path = capture_.path() / "stdout";
   const std::filesystem::path err_path = capture_.path() / "stderr";
@@ -55,8 +58,16 @@ BackendProcess::BackendProcess(const std::vector<std::string>& arguments,
   for (std::string& argument : argv_storage) argv.push_back(argument.data());
   argv.push_back(nullptr);
 
-  const int spawn_error =
-      posix_spawn(&child_, BACKEND_EXE, &actions, nullptr, argv.data(), environ);
+  int spawn_error = 0;
+  const auto spawn = [&] {
+    spawn_error = posix_spawn(&child_, BACKEND_EXE, &actions, nullptr, argv.data(), environ);
+  };
+  // The child inherits the refusal from the thread that starts it.
+  if (unnamed_files_refused) {
+    with_unnamed_files_refused(spawn);
+  } else {
+    spawn();
+  }
   posix_spawn_file_actions_destroy(&actions);
   if (spawn_error != 0) throw std::runtime_error("cannot start " + std::string(BACKEND_EXE));
 }
@@ -81,6 +92,19 @@ bool BackendProcess::pause() {
 
 void BackendProcess::resume() {
   ::kill(child_, SIGCONT);
+}
+
+bool BackendProcess::holds_unnamed_file_in(const std::filesystem::path& directory) const {
+  std::error_code error;
+  // The system names an open unnamed file "{folder}/#{inode} (deleted)".
+  const std::string prefix = std::filesystem::canonical(directory, error).string() + "/#";
+  if (error) return false;
+  const std::filesystem::path descriptors = "/proc/" + std::to_string(child_) + "/fd";
+  for (const auto& entry : std::filesystem::directory_iterator(descriptors, error)) {
+    const std::string target = std::filesystem::read_symlink(entry.path(), error).string();
+    if (!error && target.starts_with(prefix) && target.ends_with(" (deleted)")) return true;
+  }
+  return false;
 }
 
 BackendRun BackendProcess::finish() {

@@ -39,11 +39,13 @@ struct BackendRun {
 
 // BACKEND_EXE started with the arguments (program name excluded) in working_directory, for tests
 // that act on the process while it runs (signals). The destructor kills a process not yet
-// finished.
+// finished. With `unnamed_files_refused`, the process finds no file system that offers unnamed
+// files (tests/unnamed_files_refused.h) and writes under temporary names instead.
 class BackendProcess {
  public:
   BackendProcess(const std::vector<std::string>& arguments,
-                 const std::filesystem::path& working_directory);
+                 const std::filesystem::path& working_directory,
+                 bool unnamed_files_refused = false);
   ~BackendProcess();
   BackendProcess(const BackendProcess&) = delete;
   BackendProcess& operator=(const BackendProcess&) = delete;
@@ -53,6 +55,8 @@ class BackendProcess {
   bool pause();
   // Lets a stopped process go on (SIGCONT).
   void resume();
+  // Whether the process holds an unnamed file of `directory` open, one it is writing.
+  bool holds_unnamed_file_in(const std::filesystem::path& directory) const;
   // Waits for the process to end and collects what it wrote.
   BackendRun finish();
 

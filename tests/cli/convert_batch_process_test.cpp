@@ -12,6 +12,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <random>
 #include <set>
 #include <string>
 #include <thread>
@@ -102,9 +103,45 @@ std::optional<std::string> stop_while_writing(BackendProcess& process, const fs:
   return std::nullopt;
 }
 
+// Stops the process, SIGSTOP, while it writes an unnamed file in `directory`; false when the
+// process ends first.
+bool stop_while_writing_unnamed(BackendProcess& process, const fs::path& directory) {
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (std::chrono::steady_clock::now() < give_up) {
+    if (!process.holds_unnamed_file_in(directory)) {
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+      continue;
+    }
+    if (!process.pause()) return false;
+    if (process.holds_unnamed_file_in(directory)) return true;
+    process.resume();
+  }
+  return false;
+}
+
+constexpr int kSignalInputs = 12;
+constexpr int kSignalStitches = 150'000;
+
+std::vector<std::string> large_inputs(const ScratchDirectory& scratch) {
+  std::vector<std::string> inputs;
+  for (int i = 0; i < kSignalInputs; ++i) {
+    inputs.push_back(scratch.file("in/design " + std::to_string(i) + ".dst"));
+    write_design(inputs.back(), kSignalStitches);
+  }
+  return inputs;
+}
+
+void expect_only_complete_outputs(const fs::path& out, const std::string& not_ours = {}) {
+  for (const std::string& name : names_in(out)) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(name.find(kTemporaryMark), std::string::npos);
+    if (name == not_ours) continue;
+    EXPECT_EQ(sewn_stitches_in(out / name), kSignalStitches);
+  }
+}
+
+// Where the file system has no unnamed files, outputs are written under temporary names.
 TEST(ConvertBatchProcess, EndedBySignalItLeavesOnlyCompleteOutputsAndFilesNotItsOwn) {
-  constexpr int kInputs = 12;
-  constexpr int kStitches = 150'000;
   const struct {
     const char* name;
     int signal;
@@ -118,13 +155,10 @@ TEST(ConvertBatchProcess, EndedBySignalItLeavesOnlyCompleteOutputsAndFilesNotIts
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     ScratchDirectory scratch;
-    std::vector<std::string> inputs;
-    for (int i = 0; i < kInputs; ++i) {
-      inputs.push_back(scratch.file("in/design " + std::to_string(i) + ".dst"));
-      write_design(inputs.back(), kStitches);
-    }
+    const std::vector<std::string> inputs = large_inputs(scratch);
     const fs::path out = scratch.path() / "out";
-    BackendProcess process(batch_arguments(inputs, out.string(), "PES,EXP"), scratch.path());
+    BackendProcess process(batch_arguments(inputs, out.string(), "PES,EXP"), scratch.path(),
+                           /*unnamed_files_refused=*/true);
 
     const std::optional<std::string> temporary = stop_while_writing(process, out);
     ASSERT_TRUE(temporary) << "the batch ended before a write could be caught";
@@ -141,14 +175,81 @@ TEST(ConvertBatchProcess, EndedBySignalItLeavesOnlyCompleteOutputsAndFilesNotIts
 
     EXPECT_EQ(run.end_signal, c.signal);
     EXPECT_EQ(run.exit_status, -1);
-    for (const std::string& name : names_in(out)) {
-      SCOPED_TRACE(name);
-      EXPECT_EQ(name.find(kTemporaryMark), std::string::npos);
-      if (c.placeholder_replaced && name == final_name) continue;
-      EXPECT_EQ(sewn_stitches_in(out / name), kStitches);
-    }
+    expect_only_complete_outputs(out, c.placeholder_replaced ? final_name : std::string());
     EXPECT_EQ(fs::exists(out / final_name), c.placeholder_replaced);
   }
+}
+
+// Where it has them, an output shows no name at all until it is complete.
+TEST(ConvertBatchProcess, EndedBySignalWhileAnUnnamedOutputIsWrittenItLeavesOnlyCompleteOutputs) {
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(signal);
+    ScratchDirectory scratch;
+    const std::vector<std::string> inputs = large_inputs(scratch);
+    const fs::path out = scratch.path() / "out";
+    BackendProcess process(batch_arguments(inputs, out.string(), "PES,EXP"), scratch.path());
+
+    ASSERT_TRUE(stop_while_writing_unnamed(process, out))
+        << "the batch ended before a write could be caught";
+    const std::vector<std::string> before = names_in(out);
+    ::kill(process.pid(), signal);
+    process.resume();
+    const BackendRun run = process.finish();
+
+    EXPECT_EQ(run.end_signal, signal);
+    EXPECT_EQ(run.exit_status, -1);
+    EXPECT_EQ(names_in(out), before);
+    expect_only_complete_outputs(out);
+  }
+}
+
+// SIGKILL cannot be caught: whatever moment it lands, every file in the output folder is an
+// output exactly as a finished batch writes it, and nothing else is there.
+TEST(ConvertBatchProcess, KilledAtRandomMomentsItLeavesOnlyCompleteOutputs) {
+  constexpr int kInputs = 40;
+  constexpr int kRounds = 10;
+  ScratchDirectory scratch;
+  std::vector<std::string> inputs;
+  for (int i = 0; i < kInputs; ++i) {
+    inputs.push_back(scratch.file("in/design " + std::to_string(i) + ".dst"));
+    write_design(inputs.back(), 1'000 + 2'000 * i);
+  }
+  const std::string formats = "PES,EXP,U01";
+  const fs::path reference = scratch.path() / "reference";
+  const auto start = std::chrono::steady_clock::now();
+  const BackendRun whole =
+      run_backend_process(batch_arguments(inputs, reference.string(), formats), scratch.path());
+  const auto whole_run = std::chrono::steady_clock::now() - start;
+  ASSERT_EQ(whole.exit_status, 0) << whole.standard_error;
+  const std::vector<std::string> outputs = names_in(reference);
+  ASSERT_EQ(outputs.size(), static_cast<std::size_t>(kInputs * 3));
+
+  std::mt19937 random(2024);
+  std::uniform_int_distribution<long long> moment(
+      0, std::chrono::duration_cast<std::chrono::microseconds>(whole_run).count());
+  int cut_short = 0;  // rounds killed with some outputs written and some not
+  for (int round = 0; round < kRounds; ++round) {
+    const long long wait = moment(random);
+    SCOPED_TRACE("killed after " + std::to_string(wait) + " us");
+    const fs::path out = scratch.path() / ("out " + std::to_string(round));
+    BackendProcess process(batch_arguments(inputs, out.string(), formats), scratch.path());
+    std::this_thread::sleep_for(std::chrono::microseconds(wait));
+    ::kill(process.pid(), SIGKILL);
+    process.finish();
+
+    const std::vector<std::string> left = names_in(out);
+    for (const std::string& name : left) {
+      SCOPED_TRACE(name);
+      if (!fs::exists(reference / name)) {
+        ADD_FAILURE() << "not an output";
+        continue;
+      }
+      EXPECT_EQ(embroidery::read_file_bytes((out / name).string()),
+                embroidery::read_file_bytes((reference / name).string()));
+    }
+    if (!left.empty() && left.size() < outputs.size()) ++cut_short;
+  }
+  EXPECT_GT(cut_short, 0) << "no kill landed while the batch was writing";
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -342,11 +342,14 @@ TEST_F(SpecSheetConditions, ASignalTakesTheRunsTemporaryFilesWithIt) {
     int signal;
     bool separate;
     bool while_rendering;  // else while the output is written
+    bool unnamed;          // the output is written as an unnamed file, else under a temporary name
   };
   const Case cases[] = {
-      {"combined, SIGTERM while pages are rendered", SIGTERM, false, true},
-      {"combined, SIGINT while the sheet is written", SIGINT, false, false},
-      {"separate, SIGHUP while a sheet is written", SIGHUP, true, false},
+      {"combined, SIGTERM while pages are rendered", SIGTERM, false, true, true},
+      {"combined, SIGINT while the sheet is written", SIGINT, false, false, false},
+      {"separate, SIGHUP while a sheet is written", SIGHUP, true, false, false},
+      {"combined, SIGINT while the unnamed sheet is written", SIGINT, false, false, true},
+      {"separate, SIGHUP while an unnamed sheet is written", SIGHUP, true, false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -358,10 +361,10 @@ TEST_F(SpecSheetConditions, ASignalTakesTheRunsTemporaryFilesWithIt) {
                   c.separate ? out : out / "sheets.pdf",
                   c.separate,
                   {}};
-    BackendProcess process(arguments(job), scratch_.path());
+    BackendProcess process(arguments(job), scratch_.path(), !c.unnamed);
     const bool caught = stop_when(process, [&] {
-      return c.while_rendering ? holds_rendered_page(temporary)
-                               : holds_name_with(out, kTemporaryMark);
+      if (c.while_rendering) return holds_rendered_page(temporary);
+      return c.unnamed ? process.holds_unnamed_file_in(out) : holds_name_with(out, kTemporaryMark);
     });
     ASSERT_TRUE(caught) << "the run ended before the moment could be caught";
     ::kill(process.pid(), c.signal);

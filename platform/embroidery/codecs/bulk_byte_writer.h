@@ -51,16 +51,17 @@ class BulkByteWriter {
 
   void u8(std::uint8_t value) { window_[used_++] = value; }
   // Needs room for PackedBytes::kCapacity bytes however few it holds: all four are stored.
-  void put(const PackedBytes& bytes) {
-    const std::uint32_t value = bytes.value();
+  void put(const PackedBytes& bytes) { put(bytes.value(), bytes.count()); }
+  // The first `count` bytes of `word`, the lowest first; needs room for all four, as put does.
+  void put(std::uint32_t word, std::size_t count) {
     if constexpr (std::endian::native == std::endian::little) {
-      std::memcpy(&window_[used_], &value, sizeof value);
+      std::memcpy(&window_[used_], &word, sizeof word);
     } else {
-      for (std::size_t index = 0; index < sizeof value; ++index) {
-        window_[used_ + index] = static_cast<std::uint8_t>(value >> (8 * index));
+      for (std::size_t index = 0; index < sizeof word; ++index) {
+        window_[used_ + index] = static_cast<std::uint8_t>(word >> (8 * index));
       }
     }
-    used_ += bytes.count();
+    used_ += count;
   }
   void u16le(std::uint16_t value) {
     u8(static_cast<std::uint8_t>(value));

@@ -8,6 +8,7 @@
 #include "platform/embroidery/codecs/codecs.h"
 #include "platform/embroidery/codecs/dst_header.h"
 #include "platform/embroidery/codecs/dst_record.h"
+#include "platform/embroidery/codecs/relative_pen.h"
 #include "platform/embroidery/format_table.h"
 #include "platform/embroidery/large_buffer.h"
 
@@ -52,7 +53,7 @@ class DstBodyReader {
         case DstRecordKind::ColorChange:
           // The same code means "stop"; the file cannot tell which was meant.
           release_held_jumps();
-          pattern_.add(x_, y_, COLOR_CHANGE);
+          pen_.mark(COLOR_CHANGE);
           sewn_ = false;
           follows_stitch_ = false;
           if (record.dx != 0 || record.dy != 0) move(record, JUMP);
@@ -79,11 +80,7 @@ class DstBodyReader {
     return decode_dst_record(byte0, byte1, byte2);
   }
 
-  void move(const DstRecord& record, int command) {
-    x_ += record.dx;
-    y_ -= record.dy;  // the file's y grows north
-    pattern_.add(x_, y_, command);
-  }
+  void move(const DstRecord& record, int command) { pen_.move(record.dx, record.dy, command); }
 
   // The cancelling pair marks a trim only as the first two jumps after a stitch: further into a
   // jump run the same two moves are just moves.
@@ -115,7 +112,7 @@ class DstBodyReader {
   }
 
   void trim() {
-    pattern_.add(x_, y_, TRIM);
+    pen_.mark(TRIM);
     sewn_ = false;
   }
 
@@ -128,8 +125,7 @@ class DstBodyReader {
   ByteCursor cursor_;
   const DstReadOptions& options_;
   Pattern& pattern_;
-  int x_ = 0;
-  int y_ = 0;
+  RelativePen pen_{pattern_, YAxis::up};  // the file's y grows north
   bool sewn_ = false;  // a stitch since the start, the last trim or the last colour change
   bool follows_stitch_ = false;  // the last record read was a stitch
   std::vector<DstRecord> held_;  // jumps after sewing, until the run is long enough to be a trim

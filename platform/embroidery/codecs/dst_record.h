@@ -71,8 +71,90 @@ inline DstRecord decode_dst_record(std::uint8_t byte0, std::uint8_t byte1, std::
   return record;
 }
 
+namespace dst_record_detail {
+
+inline constexpr std::uint32_t kSyncBits = 0x03;
+inline constexpr std::uint32_t kColorChangeByte = 0xC3;
+inline constexpr std::uint32_t kEndByte = 0xF3;
+
+// Where one balanced-ternary digit of an axis lives: the byte and its "+" and "-" bits.
+struct DigitPlace {
+  int byte;
+  int plus_bit;
+  int minus_bit;
+};
+
+// Weights 81, 27, 9, 3, 1 with the thresholds that pick each digit.
+inline constexpr std::array<int, 5> kWeights = {81, 27, 9, 3, 1};
+inline constexpr std::array<int, 5> kThresholds = {40, 13, 4, 1, 0};
+inline constexpr std::array<DigitPlace, 5> kXPlaces = {
+    {{2, 2, 3}, {1, 2, 3}, {0, 2, 3}, {1, 0, 1}, {0, 0, 1}}};
+inline constexpr std::array<DigitPlace, 5> kYPlaces = {
+    {{2, 5, 4}, {1, 5, 4}, {0, 5, 4}, {1, 7, 6}, {0, 7, 6}}};
+
+// The three bytes of one axis's value, the first byte lowest.
+constexpr std::uint32_t axis_bits(int value, const std::array<DigitPlace, 5>& places) {
+  std::uint32_t bits = 0;
+  for (std::size_t digit = 0; digit < kWeights.size(); ++digit) {
+    const DigitPlace& place = places[digit];
+    if (value > kThresholds[digit]) {
+      bits |= 1u << (8 * place.byte + place.plus_bit);
+      value -= kWeights[digit];
+    } else if (value < -kThresholds[digit]) {
+      bits |= 1u << (8 * place.byte + place.minus_bit);
+      value += kWeights[digit];
+    }
+  }
+  return bits;
+}
+
+using AxisTable = std::array<std::uint32_t, 2 * kDstMaxDisplacement + 1>;
+
+// The bits of every displacement -121...121 of one axis, computed once at compile time.
+constexpr AxisTable axis_table(const std::array<DigitPlace, 5>& places) {
+  AxisTable table{};
+  for (int value = -kDstMaxDisplacement; value <= kDstMaxDisplacement; ++value) {
+    table[static_cast<std::size_t>(value + kDstMaxDisplacement)] = axis_bits(value, places);
+  }
+  return table;
+}
+inline constexpr AxisTable kXBits = axis_table(kXPlaces);
+inline constexpr AxisTable kYBits = axis_table(kYPlaces);
+
+inline std::uint32_t bits_of(const AxisTable& table, int value) {
+  const int index = (value < -kDstMaxDisplacement  ? -kDstMaxDisplacement
+                     : value > kDstMaxDisplacement ? kDstMaxDisplacement
+                                                   : value) +
+                    kDstMaxDisplacement;
+  return table[static_cast<std::size_t>(index)];
+}
+
+}  // namespace dst_record_detail
+
+// The record's three bytes packed into one word, the first byte lowest: writers store it at once.
 // dx and dy must lie within ±kDstMaxDisplacement. ColorChange and End carry no displacement
-// and are written as `00 00 C3` and `00 00 F3`.
-std::array<std::uint8_t, 3> encode_dst_record(int dx, int dy, DstRecordKind kind);
+// and are written as `00 00 C3` and `00 00 F3`. Inline: the writers call it once per record.
+inline std::uint32_t encode_dst_record_word(int dx, int dy, DstRecordKind kind) {
+  using namespace dst_record_detail;
+  switch (kind) {
+    case DstRecordKind::ColorChange:
+      return kColorChangeByte << 16;
+    case DstRecordKind::End:
+      return kEndByte << 16;
+    case DstRecordKind::Jump:
+      return bits_of(kXBits, dx) | bits_of(kYBits, dy) | (kSyncBits | kDstJumpBit) << 16;
+    case DstRecordKind::SequinMode:
+      return bits_of(kXBits, dx) | bits_of(kYBits, dy) | (kSyncBits | kDstChangeBit) << 16;
+    case DstRecordKind::Stitch:
+      break;
+  }
+  return bits_of(kXBits, dx) | bits_of(kYBits, dy) | kSyncBits << 16;
+}
+
+inline std::array<std::uint8_t, 3> encode_dst_record(int dx, int dy, DstRecordKind kind) {
+  const std::uint32_t word = encode_dst_record_word(dx, dy, kind);
+  return {static_cast<std::uint8_t>(word), static_cast<std::uint8_t>(word >> 8),
+          static_cast<std::uint8_t>(word >> 16)};
+}
 
 }  // namespace embroidery

@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "platform/embroidery/byte_writer.h"
+#include "platform/embroidery/codecs/bulk_byte_writer.h"
 #include "platform/embroidery/codecs/codecs.h"
 #include "platform/embroidery/codecs/dst_header.h"
 #include "platform/embroidery/codecs/dst_record.h"
@@ -81,14 +82,16 @@ std::vector<std::uint8_t> write_dst(const Pattern& pattern) {
               kDstHeaderSize + pattern.stitches.size() * kRecordSize + 1);
   out.fill(0, kDstHeaderSize);
   HeaderTally tally;
+  BulkByteWriter records(out);
   encode_stitches(pattern, dst_limits(), [&](const EncodedRecord& record) {
     tally.add(record);
-    const auto bytes = encode_dst_record(record.dx, -record.dy, record_kind(record.command));
-    out.u8(bytes[0]);
-    out.u8(bytes[1]);
-    out.u8(bytes[2]);
+    records.room(PackedBytes::kCapacity);
+    records.put(encode_dst_record_word(record.dx, -record.dy, record_kind(record.command)),
+                kRecordSize);
   });
-  out.u8(kTrailingEndOfFile);
+  records.room(1);
+  records.u8(kTrailingEndOfFile);
+  records.finish();
   const std::vector<std::uint8_t> header = build_dst_header(tally.finish(pattern));
   std::copy(header.begin(), header.end(), out.bytes().begin());
   return out.take();

@@ -1,4 +1,5 @@
 #include "platform/embroidery/byte_writer.h"
+#include "platform/embroidery/codecs/bulk_byte_writer.h"
 #include "platform/embroidery/codecs/codecs.h"
 #include "platform/embroidery/stitch_encoder.h"
 
@@ -29,11 +30,14 @@ std::uint8_t signed_byte(int value) {
   return static_cast<std::uint8_t>(static_cast<std::int8_t>(value));
 }
 
-void write_command(ByteWriter& out, std::uint8_t code, std::uint8_t first, std::uint8_t second) {
-  out.u8(kEscape);
-  out.u8(code);
-  out.u8(first);
-  out.u8(second);
+void write_command(BulkByteWriter& out, std::uint8_t code, std::uint8_t first,
+                   std::uint8_t second) {
+  PackedBytes command;
+  command.u8(kEscape);
+  command.u8(code);
+  command.u8(first);
+  command.u8(second);
+  out.put(command);
 }
 
 }  // namespace
@@ -43,27 +47,29 @@ void write_command(ByteWriter& out, std::uint8_t code, std::uint8_t first, std::
 std::vector<std::uint8_t> write_exp(const Pattern& pattern) {
   ByteWriter out;
   out.reserve(reservation_for(pattern, kLongestRecord), reservation_for(pattern, kStitchRecord));
-  encode_stitches(pattern, exp_limits(), [&out](const EncodedRecord& record) {
+  BulkByteWriter records(out);
+  encode_stitches(pattern, exp_limits(), [&records](const EncodedRecord& record) {
+    records.room(kLongestRecord);
     const std::uint8_t dx = signed_byte(record.dx);
     const std::uint8_t dy = signed_byte(-record.dy);  // the file's y grows upward
     switch (record.command) {
       case STITCH:
-        out.u8(dx);
-        out.u8(dy);
+        records.u16le(static_cast<std::uint16_t>(dx | dy << 8));
         break;
       case JUMP:
-        write_command(out, kJump, dx, dy);
+        write_command(records, kJump, dx, dy);
         break;
       case TRIM:
-        write_command(out, kTrim, kTrimArgument, 0);
+        write_command(records, kTrim, kTrimArgument, 0);
         break;
       case COLOR_CHANGE:
-        write_command(out, kColorChange, 0, 0);
+        write_command(records, kColorChange, 0, 0);
         break;
       default:  // END: the file simply ends
         break;
     }
   });
+  records.finish();
   return out.take();
 }
 

@@ -1,6 +1,7 @@
 #include "platform/embroidery/codecs/hus_layout.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <optional>
 
@@ -61,8 +62,9 @@ HusStream decompress(std::span<const std::uint8_t> stream, std::size_t wanted) {
 template <typename Sink>
 std::size_t walk_records(const HusStream& commands, const HusStream& xs, const HusStream& ys,
                          std::size_t count, Sink&& sink) {
-  int x = 0;
-  int y = 0;
+  // Summed in 64 bits: a stream as long as the input allows carries a position past 32.
+  std::int64_t x = 0;
+  std::int64_t y = 0;
   for (std::size_t index = 0; index < count; ++index) {
     const std::uint8_t command = commands.bytes[index];
     const int dx = static_cast<std::int8_t>(xs.bytes[index]);
@@ -162,15 +164,15 @@ void read_records(std::span<const std::uint8_t> data, const Header& header, std:
   }
 
   std::size_t records = 0;
-  const std::size_t used =
-      walk_records(commands, xs, ys, count, [&records](int, int, int) { ++records; });
+  const std::size_t used = walk_records(commands, xs, ys, count,
+                                        [&records](std::int64_t, std::int64_t, int) { ++records; });
   if (used == 0 && count > 0 && commands.bytes[0] != kEnd) {
     throw DesignReadError("not a " + std::string(format) + " file: unknown first command " +
                           hex_byte(commands.bytes[0]));
   }
-  std::vector<Stitch>& stitches = pattern.stitches;
+  StitchList& stitches = pattern.stitches;
   reserve_large(stitches, stitches.size() + records + 1);  // and the END that closes the pattern
-  walk_records(commands, xs, ys, count, [&stitches](int x, int y, int command) {
+  walk_records(commands, xs, ys, count, [&stitches](std::int64_t x, std::int64_t y, int command) {
     stitches.push_back({static_cast<double>(x), static_cast<double>(y), command});
   });
   pattern.damage = missing_records(header, commands, used, count);

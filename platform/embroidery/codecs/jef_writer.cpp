@@ -2,10 +2,12 @@
 #include <array>
 #include <cmath>
 #include <ctime>
+#include <limits>
 #include <optional>
 
 #include "platform/embroidery/byte_writer.h"
 #include "platform/embroidery/codecs/block_threads.h"
+#include "platform/embroidery/codecs/bulk_byte_writer.h"
 #include "platform/embroidery/codecs/codecs.h"
 #include "platform/embroidery/codecs/jef_codec.h"
 #include "platform/embroidery/format_table.h"
@@ -50,18 +52,24 @@ struct Extents {
 };
 
 // The box of the positions up to the first END that `keep` accepts; no value when none does.
+// Plain values rather than an optional box in the loop: it runs over every stitch.
 template <typename Positions, typename Keep>
 std::optional<Bounds> box_of(const Positions& positions, Keep keep) {
-  std::optional<Bounds> box;
+  Bounds box{std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity(),
+             -std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
+  bool found = false;
   for (const auto& position : positions) {
     if (position.command == END) break;
     const double x = position.x;
     const double y = position.y;
     if (!keep(position.command) || !std::isfinite(x) || !std::isfinite(y)) continue;
-    box = box ? Bounds{std::min(box->min_x, x), std::min(box->min_y, y), std::max(box->max_x, x),
-                       std::max(box->max_y, y)}
-              : Bounds{x, y, x, y};
+    box.min_x = std::min(box.min_x, x);
+    box.min_y = std::min(box.min_y, y);
+    box.max_x = std::max(box.max_x, x);
+    box.max_y = std::max(box.max_y, y);
+    found = true;
   }
+  if (!found) return std::nullopt;
   return box;
 }
 
@@ -74,37 +82,44 @@ Bounds design_box(const Positions& positions) {
 }
 
 // What the header says of the records, gathered while they stream into the file: the box as
-// design_box takes it, the point count and the number of colour blocks.
+// design_box takes it, the point count and the number of colour blocks. The boxes are kept in
+// whole units, as the records come: the tally runs once per record.
 class RecordTally {
  public:
   void add(const EncodedRecord& record) {
     points_ += (record.command == STITCH || record.command == END) ? 1 : 2;
     blocks_ = record.thread + std::size_t{1};
     if (record.command == END) return;
-    const Bounds point{static_cast<double>(record.x), static_cast<double>(record.y),
-                       static_cast<double>(record.x), static_cast<double>(record.y)};
-    include(all_, point);
-    if (record.command == STITCH) include(sewn_, point);
+    all_.include(record.x, record.y);
+    if (record.command == STITCH) sewn_.include(record.x, record.y);
   }
 
   Extents extents() const {
-    const Bounds box = sewn_ ? *sewn_ : all_.value_or(Bounds{});
+    const Box& box = !sewn_.empty() ? sewn_ : all_;
+    if (box.empty()) return {};
     // The model's y grows downward, so its smallest y is the file's top edge.
-    return {static_cast<int>(-box.min_x), static_cast<int>(-box.min_y), static_cast<int>(box.max_x),
-            static_cast<int>(box.max_y)};
+    return {-box.min_x, -box.min_y, box.max_x, box.max_y};
   }
   std::uint32_t points() const { return points_; }
   std::size_t blocks() const { return blocks_; }
 
  private:
-  static void include(std::optional<Bounds>& box, const Bounds& point) {
-    box = box ? Bounds{std::min(box->min_x, point.min_x), std::min(box->min_y, point.min_y),
-                       std::max(box->max_x, point.max_x), std::max(box->max_y, point.max_y)}
-              : point;
-  }
+  struct Box {
+    int min_x = std::numeric_limits<int>::max();
+    int min_y = std::numeric_limits<int>::max();
+    int max_x = std::numeric_limits<int>::min();
+    int max_y = std::numeric_limits<int>::min();
+    bool empty() const { return min_x > max_x; }
+    void include(int x, int y) {
+      min_x = std::min(min_x, x);
+      min_y = std::min(min_y, y);
+      max_x = std::max(max_x, x);
+      max_y = std::max(max_y, y);
+    }
+  };
 
-  std::optional<Bounds> all_;
-  std::optional<Bounds> sewn_;
+  Box all_;
+  Box sewn_;
   std::uint32_t points_ = 0;
   std::size_t blocks_ = 1;
 };
@@ -178,18 +193,21 @@ void write_header(ByteWriter& out, const RecordTally& tally,
   for (std::size_t block = 0; block < colors.size(); ++block) out.u32le(kThreadType);
 }
 
-void write_move(ByteWriter& out, std::uint8_t code, const EncodedRecord& record) {
-  out.u8(kEscape);
-  out.u8(code);
-  out.u8(static_cast<std::uint8_t>(record.dx));
-  out.u8(static_cast<std::uint8_t>(-record.dy));
+void write_move(BulkByteWriter& out, std::uint8_t code, const EncodedRecord& record) {
+  PackedBytes move;
+  move.u8(kEscape);
+  move.u8(code);
+  move.u8(static_cast<std::uint8_t>(record.dx));
+  move.u8(static_cast<std::uint8_t>(-record.dy));
+  out.put(move);
 }
 
-void write_record(ByteWriter& out, const EncodedRecord& record) {
+void write_record(BulkByteWriter& out, const EncodedRecord& record) {
+  out.room(kLongestRecord);
   switch (record.command) {
     case STITCH:
-      out.u8(static_cast<std::uint8_t>(record.dx));
-      out.u8(static_cast<std::uint8_t>(-record.dy));
+      out.u16le(static_cast<std::uint16_t>(static_cast<std::uint8_t>(record.dx) |
+                                           static_cast<std::uint8_t>(-record.dy) << 8));
       break;
     case JUMP:
       write_move(out, kMove, record);
@@ -223,10 +241,12 @@ std::vector<std::uint8_t> write(const Pattern& pattern, const WriteOptions& opti
   records.reserve(stitch_offset_for(kMaxColors) + reservation_for(pattern, kLongestRecord),
                   stitch_offset_for(kMaxColors) + reservation_for(pattern, kStitchRecord));
   RecordTally tally;
+  BulkByteWriter record_bytes(records);
   encode_stitches(pattern, limits, [&](const EncodedRecord& record) {
     tally.add(record);
-    write_record(records, record);
+    write_record(record_bytes, record);
   });
+  record_bytes.finish();
 
   // Plain nearest colour per block: two different threads may share an entry, as in the
   // vendor's own files, rather than one of them taking a worse match.

@@ -3,6 +3,7 @@
 
 #include "platform/embroidery/byte_cursor.h"
 #include "platform/embroidery/codecs/codecs.h"
+#include "platform/embroidery/codecs/relative_pen.h"
 #include "platform/embroidery/format_table.h"
 #include "platform/embroidery/large_buffer.h"
 
@@ -37,8 +38,7 @@ Pattern read_mit(std::span<const std::uint8_t> data) {
   ByteCursor cursor(data);
   Pattern pattern;
   reserve_large(pattern.stitches, data.size() / kRecordSize + 1);
-  int x = 0;
-  int y = 0;
+  RelativePen pen(pattern, YAxis::up);
   while (cursor.has(kRecordSize)) {
     const std::uint8_t first = cursor.u8();
     const std::uint8_t second = cursor.u8();
@@ -48,17 +48,15 @@ Pattern read_mit(std::span<const std::uint8_t> data) {
       return pattern;
     }
     const int dx = signed_magnitude(first);
-    const int dy = -signed_magnitude(second);  // the file's y grows upward
+    const int dy = signed_magnitude(second);
     int command = code == kJump ? JUMP : STITCH;
     if (code == kTrim || code == kStartSewing) {
       // Both come without a move in known files; one that moves does so without sewing.
-      if (code == kTrim) pattern.add(x, y, TRIM);
+      if (code == kTrim) pen.mark(TRIM);
       if (dx == 0 && dy == 0) continue;
       command = JUMP;
     }
-    x += dx;
-    y += dy;
-    pattern.add(x, y, command);
+    pen.move(dx, dy, command);
   }
   pattern.damage = ReadDamage{ReadDamage::Kind::kNoEndRecord};
   pattern.end();

@@ -108,7 +108,7 @@ std::optional<ReadDamage> decode_stream(ByteCursor stream, Sink&& sink) {
 void append_pec_stream(ByteCursor stream, Pattern& pattern, std::vector<std::size_t>& changes) {
   std::size_t records = 0;
   decode_stream(stream, [&records](double, double, int) { ++records; });
-  std::vector<Stitch>& stitches = pattern.stitches;
+  StitchList& stitches = pattern.stitches;
   reserve_large(stitches, stitches.size() + records + 1);  // and the END that closes the pattern
   pattern.damage = decode_stream(stream, [&stitches, &changes](double x, double y, int command) {
     if (command == COLOR_CHANGE) changes.push_back(stitches.size());

@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "platform/embroidery/byte_writer.h"
+#include "platform/embroidery/codecs/bulk_byte_writer.h"
 #include "platform/embroidery/codecs/codecs.h"
 #include "platform/embroidery/codecs/u01_record.h"
 #include "platform/embroidery/stitch_encoder.h"
@@ -56,13 +57,16 @@ std::uint8_t command_code(const EncodedRecord& record) {
 }
 
 // dy is in the file's y-up sense. Every known file sets a sign bit for a zero magnitude too.
-void write_record(ByteWriter& out, std::uint8_t code, int dx, int dy) {
+void write_record(BulkByteWriter& out, std::uint8_t code, int dx, int dy) {
   std::uint8_t control = kRecordBit | code;
   if (dx <= 0) control |= kNegativeX;
   if (dy <= 0) control |= kNegativeY;
-  out.u8(control);
-  out.u8(static_cast<std::uint8_t>(std::abs(dy)));
-  out.u8(static_cast<std::uint8_t>(std::abs(dx)));
+  PackedBytes record;
+  record.u8(control);
+  record.u8(static_cast<std::uint8_t>(std::abs(dy)));
+  record.u8(static_cast<std::uint8_t>(std::abs(dx)));
+  out.room(PackedBytes::kCapacity);
+  out.put(record);
 }
 
 // What the header says of the records, gathered while they stream into the file: extents from
@@ -107,12 +111,14 @@ std::vector<std::uint8_t> write_u01(const Pattern& pattern) {
               kHeaderSize + pattern.stitches.size() * kRecordSize);
   out.fill(0, kHeaderSize);
   // U01 names needles, not "the next colour", so the first block selects its needle too.
-  write_record(out, needle_code(0), 0, 0);
+  BulkByteWriter records(out);
+  write_record(records, needle_code(0), 0, 0);
   HeaderTally tally;
   encode_stitches(pattern, u01_limits(), [&](const EncodedRecord& record) {
     tally.add(record);
-    write_record(out, command_code(record), record.dx, -record.dy);
+    write_record(records, command_code(record), record.dx, -record.dy);
   });
+  records.finish();
   ByteWriter header;
   tally.write(header);
   std::copy(header.bytes().begin(), header.bytes().end(), out.bytes().begin());

@@ -4,6 +4,7 @@
 
 #include "platform/embroidery/byte_cursor.h"
 #include "platform/embroidery/codecs/codecs.h"
+#include "platform/embroidery/codecs/relative_pen.h"
 #include "platform/embroidery/format_table.h"
 #include "platform/embroidery/large_buffer.h"
 
@@ -90,7 +91,7 @@ inline int interleaved_dy(std::uint8_t first, std::uint8_t second) {
 
 class StitchReader {
  public:
-  explicit StitchReader(Pattern& pattern) : pattern_(pattern) {}
+  explicit StitchReader(Pattern& pattern) : pattern_(pattern), pen_(pattern, YAxis::up) {}
 
   void read(ByteCursor cursor) {
     while (cursor.has(kRecordSize)) {
@@ -112,7 +113,7 @@ class StitchReader {
         case kColorChange:
           // Its data bytes are no move, and a move carried so far is dropped.
           carried_dx_ = carried_dy_ = 0;
-          pattern_.add(x_, y_, COLOR_CHANGE);
+          pen_.mark(COLOR_CHANGE);
           break;
         case kChecksum:
           break;
@@ -128,17 +129,15 @@ class StitchReader {
 
  private:
   void move(int command) {
-    x_ += carried_dx_;
-    y_ -= carried_dy_;  // the file's y grows upward
+    pen_.move(carried_dx_, carried_dy_, command);
     carried_dx_ = carried_dy_ = 0;
-    pattern_.add(x_, y_, command);
   }
 
   Pattern& pattern_;
-  int x_ = 0;
-  int y_ = 0;
-  int carried_dx_ = 0;
-  int carried_dy_ = 0;
+  RelativePen pen_;  // the file's y grows upward
+  // A run of carrying records may be as long as the file, so its sum needs the pen's range.
+  std::int64_t carried_dx_ = 0;
+  std::int64_t carried_dy_ = 0;
 };
 
 }  // namespace

@@ -4,12 +4,14 @@
 #include "platform/embroidery/byte_sink.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "platform/embroidery/format_table.h"
+#include "platform/files/unnamed_files.h"
 #include "tests/scratch_directory.h"
 
 namespace embroidery {
@@ -51,6 +53,25 @@ TEST(ByteSink, EveryWriterWritesToAFileWhatItWritesInMemory) {
     write_as(format, design, path);
     const Bytes in_memory = write_bytes_as(format, design);
     EXPECT_EQ(without_jef_date(format, read_file_bytes(path)), without_jef_date(format, in_memory));
+  }
+}
+
+// An unnamed file is reached by its descriptor's path; the writer goes through that descriptor
+// (its offset moves on) and leaves it open for its owner, who links the file into place.
+TEST(ByteSink, AFileWithoutANameIsWrittenThroughTheDescriptorItIsOpenAs) {
+  const Pattern design = large_design();
+  ScratchDirectory scratch;
+  for (const char* format : {"DST", "GCODE"}) {
+    SCOPED_TRACE(format);
+    const int descriptor = files::open_unnamed_file(scratch.path().string());
+    ASSERT_GE(descriptor, 0) << "no unnamed files here";
+    write_as(format, design, files::descriptor_path(descriptor));
+    const Bytes in_memory = write_bytes_as(format, design);
+    EXPECT_EQ(::lseek(descriptor, 0, SEEK_CUR), static_cast<off_t>(in_memory.size()));
+    const std::string path = scratch.file(std::string("design.") + format);
+    ASSERT_EQ(files::link_unnamed_file(descriptor, path), 0);
+    EXPECT_EQ(::close(descriptor), 0);
+    EXPECT_EQ(read_file_bytes(path), in_memory);
   }
 }
 

@@ -12,6 +12,7 @@
 #include "platform/embroidery/codecs/dst_reader.h"
 #include "platform/embroidery/codecs/dst_record.h"
 #include "platform/embroidery/format_table.h"
+#include "tests/platform/embroidery/record_body.h"
 #include "tests/platform/embroidery/sample_files.h"
 #include "tests/platform/embroidery/stitch_views.h"
 
@@ -220,6 +221,18 @@ TEST(DstReader, TurnsTheTrimMarksIntoTrims) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(records_of(read_dst(dst_file(c.records), c.options)), c.expected);
   }
+}
+
+// A file of the longest stitches, well under the input size limit, carries x past 2^31.
+TEST(DstReader, SumsPositionsBeyondThe32BitRange) {
+  const std::size_t count = testing::moves_past_32_bits(kDstMaxDisplacement);
+  const Record longest = stitch(kDstMaxDisplacement, 0);
+  Bytes file = testing::repeated(dst_file({}), longest, count);
+  file.insert(file.end(), kEnd.begin(), kEnd.end());
+  const Pattern pattern = read_dst(file);
+  ASSERT_EQ(pattern.stitches.size(), count + 1);
+  EXPECT_EQ(pattern.stitches.back().x, static_cast<double>(count) * kDstMaxDisplacement);
+  EXPECT_EQ(pattern.stitches.back().y, 0);
 }
 
 TEST(DstReader, ReadsTheHeaderByLabelWhateverItsLayout) {

@@ -237,6 +237,22 @@ TEST(HusReader, AHugeRecordCountReadsWhatTheStreamsHold) {
             (std::vector<Point>{{1, -1, STITCH}, {3, -3, STITCH}}));
 }
 
+// Streams of the longest stitches compress to little; the records they hold carry x past 2^31.
+TEST(HusReader, SumsPositionsBeyondThe32BitRange) {
+  constexpr int kLongest = 127;
+  const std::size_t count = testing::moves_past_32_bits(kLongest);
+  Bytes file;
+  {
+    std::vector<Record> records(count, {kStitch, kLongest, 0});
+    records.push_back({kEnd, 0, 0});
+    file = hus_file(records);
+  }
+  const Pattern pattern = read_hus(file);
+  ASSERT_EQ(pattern.stitches.size(), count + 1);
+  EXPECT_EQ(pattern.stitches.back().x, static_cast<double>(count) * kLongest);
+  EXPECT_EQ(pattern.stitches.back().y, 0);
+}
+
 TEST(HusReader, AnEmptyDesignHasNoStitches) {
   const Pattern pattern = read_hus(hus_file({}, {}));
   ASSERT_EQ(pattern.stitches.size(), 1u);

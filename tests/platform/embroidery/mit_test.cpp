@@ -7,6 +7,7 @@
 #include "platform/embroidery/codecs/codecs.h"
 #include "platform/embroidery/format_table.h"
 #include "tests/platform/embroidery/prefix_reads.h"
+#include "tests/platform/embroidery/record_body.h"
 #include "tests/platform/embroidery/sample_files.h"
 #include "tests/platform/embroidery/stitch_views.h"
 
@@ -50,6 +51,18 @@ TEST(MitReader, DecodesEachRecordKind) {
     EXPECT_EQ(records_before_end(pattern), c.expected);
     EXPECT_TRUE(pattern.threadlist.empty());
   }
+}
+
+// A file of the longest stitches (+62 in x, code 0111), under the input size limit, carries x
+// past 2^31.
+TEST(MitReader, SumsPositionsBeyondThe32BitRange) {
+  constexpr int kLongest = 62;
+  const std::size_t count = testing::moves_past_32_bits(kLongest);
+  const std::uint8_t longest[] = {0x3F, 0x60};
+  const Pattern pattern = read_mit(testing::repeated({}, longest, count));
+  ASSERT_EQ(pattern.stitches.size(), count + 1);
+  EXPECT_EQ(pattern.stitches.back().x, static_cast<double>(count) * kLongest);
+  EXPECT_EQ(pattern.stitches.back().y, 0);
 }
 
 TEST(MitReader, SamplesCutAnywhereReadTheStitchesBeforeTheCut) {

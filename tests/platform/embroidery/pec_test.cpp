@@ -11,6 +11,7 @@
 #include "platform/embroidery/format_table.h"
 #include "platform/embroidery/palettes.h"
 #include "tests/platform/embroidery/pec_raw_block.h"
+#include "tests/platform/embroidery/record_body.h"
 #include "tests/platform/embroidery/stitch_views.h"
 
 namespace embroidery {
@@ -186,6 +187,24 @@ TEST(PecStream, StopsAtTheSectionEndEvenWithoutAnEndByte) {
   auto file = pec_file({5}, {0x01, 0x01, 0x02, 0x02, 0xFF});
   file[8 + 514] = 16 + 2;  // the section holds only the first record
   expect_records(read_pec(file), {{STITCH, 1, 1}, {END, 1, 1}});
+}
+
+// A stream of the longest long-form stitches (+2047 in x) fits the section's 24-bit length and
+// carries x past 2^31.
+TEST(PecStream, SumsPositionsBeyondThe32BitRange) {
+  constexpr int kLongest = 2047;
+  const std::size_t count = testing::moves_past_32_bits(kLongest);
+  const std::uint8_t longest[] = {0x87, 0xFF, 0x00};
+  std::vector<std::uint8_t> stream = testing::repeated({}, longest, count);
+  stream.push_back(0xFF);
+  std::vector<std::uint8_t> file = pec_file({5}, stream);
+  const std::size_t section_length = 16 + stream.size();
+  for (std::size_t byte = 0; byte < 3; ++byte)
+    file[8 + 514 + byte] = static_cast<std::uint8_t>(section_length >> (8 * byte));
+  const Pattern pattern = read_pec(file);
+  ASSERT_EQ(pattern.stitches.size(), count + 1);
+  EXPECT_EQ(pattern.stitches.back().x, static_cast<double>(count) * kLongest);
+  EXPECT_EQ(pattern.stitches.back().y, 0);
 }
 
 TEST(PecReader, ChangeToTheSameEntryIsAStopAndKeepsOneThreadPerBlock) {

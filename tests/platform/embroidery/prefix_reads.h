@@ -28,7 +28,7 @@ struct PrefixRule {
 inline void expect_every_prefix_reads_cleanly(const std::string& format,
                                               const std::vector<std::uint8_t>& file,
                                               const PrefixRule& rule) {
-  const std::vector<Stitch> whole = sewn(read_bytes_as(format, file));
+  const StitchList whole = sewn(read_bytes_as(format, file));
   for (std::size_t size = 0; size < file.size(); size += size < rule.dense ? 1 : rule.stride) {
     SCOPED_TRACE(format + " cut to " + std::to_string(size) + " bytes");
     const std::vector<std::uint8_t> cut(file.begin(),
@@ -41,7 +41,7 @@ inline void expect_every_prefix_reads_cleanly(const std::string& format,
     const Pattern read = read_bytes_as(format, cut);
     ASSERT_FALSE(read.stitches.empty());
     ASSERT_EQ(read.stitches.back().command, END);
-    const std::vector<Stitch> stitches = sewn(read);
+    const StitchList stitches = sewn(read);
     ASSERT_LE(stitches.size(), whole.size());
     ASSERT_TRUE(
         std::equal(stitches.begin(), stitches.end(), whole.begin(),

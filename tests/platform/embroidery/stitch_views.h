@@ -41,8 +41,8 @@ inline std::vector<Point> with_command(const Pattern& pattern, int command) {
   return points;
 }
 
-inline std::vector<Stitch> sewn(const Pattern& pattern) {
-  std::vector<Stitch> stitches;
+inline StitchList sewn(const Pattern& pattern) {
+  StitchList stitches;
   for (const Stitch& stitch : pattern.stitches) {
     if (stitch.command == STITCH) stitches.push_back(stitch);
   }

@@ -141,9 +141,9 @@ TEST(ZFiles, DstStyleHeadersGiveTheDesignName) {
 // in the GT unit they land on the FXY positions within rounding; read as tenths they would not.
 TEST(GtUnit, PutsTheGtFileOnItsFxySibling) {
   const Bytes gt = sample_bytes("GT", "Cake 3.gt");
-  const std::vector<Stitch> fxy = sewn(read_fxy(sample_bytes("FXY", "Cake 3.fxy")));
-  const std::vector<Stitch> scaled = sewn(read_gt(gt));
-  const std::vector<Stitch> tenths = sewn(read_gt(gt, 1.0));
+  const StitchList fxy = sewn(read_fxy(sample_bytes("FXY", "Cake 3.fxy")));
+  const StitchList scaled = sewn(read_gt(gt));
+  const StitchList tenths = sewn(read_gt(gt, 1.0));
   ASSERT_EQ(scaled.size(), fxy.size());
   ASSERT_EQ(tenths.size(), fxy.size());
   double scaled_error = 0;

@@ -157,6 +157,18 @@ TEST(ZhsReader, AHugeColourCountReadsTheColoursPresent) {
   EXPECT_LE(pattern.threadlist.size(), (file.size() - 0x2C) / 3);
 }
 
+// A file of the longest stitches, under the input size limit, carries x past 2^31.
+TEST(ZhsReader, SumsPositionsBeyondThe32BitRange) {
+  constexpr int kLongest = 127;
+  const std::size_t count = testing::moves_past_32_bits(kLongest);
+  Bytes data = testing::repeated({}, record(kStitch, kLongest, 0), count);
+  data.push_back(kEnd);
+  const Pattern pattern = read_zhs(zhs_file(data));
+  ASSERT_EQ(pattern.stitches.size(), count + 1);
+  EXPECT_EQ(pattern.stitches.back().x, static_cast<double>(count) * kLongest);
+  EXPECT_EQ(pattern.stitches.back().y, 0);
+}
+
 // Every prefix in the header, the thread block and the start and end of the stitch data, and a
 // spread of the prefixes between: each reads as the records before the cut, or is refused.
 TEST(ZhsReader, ATruncatedFileGivesTheRecordsBeforeTheCut) {
