@@ -126,7 +126,7 @@ void PlacementTemplate::draw_design() {
   canvas.transform(scale, 0, 0, -scale, frame_width_ / 2 - centre_x * scale,
                    (area_bottom_ + area_top_) / 2 + centre_y * scale);
   canvas.set_line_width(kDesignLineWidth / scale);
-  const std::vector<embroidery::Stitch>& stitches = pattern_->stitches;
+  const embroidery::StitchList& stitches = pattern_->stitches;
   for (const preview::ColorPath& path : paths_) {
     bool drawn = false;
     for (const preview::StitchRun& run : path.runs) {

@@ -226,9 +226,9 @@ TEST(DstReader, TurnsTheTrimMarksIntoTrims) {
 // A file of the longest stitches, well under the input size limit, carries x past 2^31.
 TEST(DstReader, SumsPositionsBeyondThe32BitRange) {
   const std::size_t count = testing::moves_past_32_bits(kDstMaxDisplacement);
-  const Record longest = stitch(kDstMaxDisplacement, 0);
+  const RecordBytes longest = stitch(kDstMaxDisplacement, 0);
   Bytes file = testing::repeated(dst_file({}), longest, count);
-  file.insert(file.end(), kEnd.begin(), kEnd.end());
+  file.insert(file.end(), kDstEnd.begin(), kDstEnd.end());
   const Pattern pattern = read_dst(file);
   ASSERT_EQ(pattern.stitches.size(), count + 1);
   EXPECT_EQ(pattern.stitches.back().x, static_cast<double>(count) * kDstMaxDisplacement);

@@ -243,8 +243,8 @@ TEST(HusReader, SumsPositionsBeyondThe32BitRange) {
   const std::size_t count = testing::moves_past_32_bits(kLongest);
   Bytes file;
   {
-    std::vector<Record> records(count, {kStitch, kLongest, 0});
-    records.push_back({kEnd, 0, 0});
+    std::vector<RawRecord> records(count, {kHusStitch, kLongest, 0});
+    records.push_back({kHusEnd, 0, 0});
     file = hus_file(records);
   }
   const Pattern pattern = read_hus(file);

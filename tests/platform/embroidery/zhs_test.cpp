@@ -161,8 +161,8 @@ TEST(ZhsReader, AHugeColourCountReadsTheColoursPresent) {
 TEST(ZhsReader, SumsPositionsBeyondThe32BitRange) {
   constexpr int kLongest = 127;
   const std::size_t count = testing::moves_past_32_bits(kLongest);
-  Bytes data = testing::repeated({}, record(kStitch, kLongest, 0), count);
-  data.push_back(kEnd);
+  Bytes data = testing::repeated({}, record(kZhsStitch, kLongest, 0), count);
+  data.push_back(kZhsEnd);
   const Pattern pattern = read_zhs(zhs_file(data));
   ASSERT_EQ(pattern.stitches.size(), count + 1);
   EXPECT_EQ(pattern.stitches.back().x, static_cast<double>(count) * kLongest);
