@@ -11,18 +11,10 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "tests/text_files.h"
 #include "tests/unnamed_files_refused.h"
 
 extern char** environ;
-
-namespace {
-
-std::string read_file(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-}  // namespace
 
 std::vector<std::string> BackendRun::output_lines() const {
   std::vector<std::string> lines;
@@ -116,8 +108,8 @@ BackendRun BackendProcess::finish() {
   BackendRun run;
   run.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   run.end_signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
-  run.standard_output = read_file(capture_.path() / "stdout");
-  run.standard_error = read_file(capture_.path() / "stderr");
+  run.standard_output = test_files::read_text(capture_.path() / "stdout");
+  run.standard_error = test_files::read_text(capture_.path() / "stderr");
   return run;
 }
 

@@ -29,6 +29,7 @@
 #include "tests/platform/pdf/pdf_inspection.h"
 #include "tests/platform/pdf/test_images.h"
 #include "tests/temporary_location.h"
+#include "tests/text_files.h"
 
 namespace cli {
 namespace {
@@ -38,6 +39,7 @@ using nlohmann::json;
 using pages::testing::contains;
 using pdf::testing::pdf_text;
 using pdf::testing::qpdf_check;
+using test_files::read_text;
 
 constexpr const char* kMergeDirectoryPrefix = "qlw_merge_";
 constexpr const char* kJobFailed = R"({"success": false, "message": "PDF generation failed."})";
@@ -68,11 +70,6 @@ bool holds_name_with(const fs::path& directory, const std::string& part) {
   for (const std::string& name : names_in(directory))
     if (name.find(part) != std::string::npos) return true;
   return false;
-}
-
-std::string read_text(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 struct Job {
