@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "analysis/number_text.h"
+#include "pages/page_styles.h"
 #include "platform/pdf/paragraph.h"
 #include "platform/pdf/paragraph_markup.h"
 #include "platform/pdf/table.h"
@@ -10,8 +11,7 @@
 namespace pages {
 namespace {
 
-constexpr double kColumnShares[] = {0.10, 0.35, 0.20, 0.20, 0.15};
-constexpr double kGridWidth = 0.5;
+constexpr double kChartColumnShares[] = {0.10, 0.35, 0.20, 0.20, 0.15};
 constexpr double kSwatchBorderInset = 2.0;
 constexpr double kSwatchBorderWidth = 0.75;
 constexpr pdf::Color kSwatchBorderGrey = pdf::rgb8(0x80, 0x80, 0x80);
@@ -34,7 +34,7 @@ pdf::TableStyle color_table_style() {
   style.font({0, 0}, {-1, -1}, "Helvetica")
       .font_size({0, 0}, {-1, -1}, 10)
       .background({0, 0}, {-1, 0}, pdf::kLightGrey)
-      .grid({0, 0}, {-1, -1}, kGridWidth, pdf::kBlack)
+      .grid({0, 0}, {-1, -1}, kTableGridWidth, pdf::kBlack)
       .vertical_alignment({0, 0}, {-1, -1}, pdf::VerticalAlignment::middle)
       .padding({0, 0}, {-1, -1}, CellSide::left, 6)
       .padding({0, 0}, {-1, -1}, CellSide::right, 6)
@@ -85,7 +85,7 @@ std::unique_ptr<pdf::Flowable> color_chart(const std::vector<analysis::ColorEntr
                     analysis::with_thousands_separators(group.stitches)});
   }
   std::vector<double> widths;
-  for (const double share : kColumnShares) widths.push_back(usable_width * share);
+  for (const double share : kChartColumnShares) widths.push_back(usable_width * share);
 
   pdf::TableStyle style = color_table_style();
   style.horizontal_alignment({4, 1}, {4, -1}, pdf::HorizontalAlignment::right);

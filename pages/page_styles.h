@@ -11,6 +11,9 @@ inline constexpr std::string_view kHeadingStyle = "CustomHeading";
 inline constexpr std::string_view kBodyStyle = "CustomBody";
 inline constexpr std::string_view kFootnoteStyle = "Footnote";
 
+// The line width of the grid around and between the cells of the sheets' tables.
+inline constexpr double kTableGridWidth = 0.5;
+
 // The sample sheet with the heading and body styles of the spec sheets added.
 pdf::StyleSheet spec_sheet_styles();
 

@@ -15,8 +15,7 @@
 namespace pages {
 namespace {
 
-constexpr double kColumnShares[] = {0.28, 0.10, 0.14, 0.10, 0.14, 0.12, 0.12};
-constexpr double kGridWidth = 0.5;
+constexpr double kSummaryColumnShares[] = {0.28, 0.10, 0.14, 0.10, 0.14, 0.12, 0.12};
 constexpr const char* kClosingNote =
     "<i>Thread usage and runtime values are approximate estimates based on the configured machine "
     "speed.</i>";
@@ -67,12 +66,12 @@ pdf::FlowableList summary_section(const PageLayout& layout,
   const bool with_totals = layout.settings().include_summary_totals;
   if (with_totals) rows.push_back(totals_row(entries));
   std::vector<double> widths;
-  for (const double share : kColumnShares) widths.push_back(layout.usable_width() * share);
+  for (const double share : kSummaryColumnShares) widths.push_back(layout.usable_width() * share);
   pdf::TableStyle style;
   style.font({0, 0}, {-1, -1}, "Helvetica")
       .font_size({0, 0}, {-1, -1}, 10)
       .background({0, 0}, {-1, 0}, pdf::kLightGrey)
-      .grid({0, 0}, {-1, -1}, kGridWidth, pdf::kBlack)
+      .grid({0, 0}, {-1, -1}, kTableGridWidth, pdf::kBlack)
       .vertical_alignment({0, 0}, {-1, -1}, pdf::VerticalAlignment::middle);
   if (with_totals) style.font({0, -1}, {-1, -1}, "Helvetica-Bold");
 

@@ -14,7 +14,7 @@ namespace pages {
 namespace {
 
 // Stop, swatch, thread, catalogue number, brand, stitches, thread length, trims.
-constexpr double kColumnShares[] = {0.07, 0.07, 0.25, 0.12, 0.14, 0.12, 0.12, 0.11};
+constexpr double kOrderColumnShares[] = {0.07, 0.07, 0.25, 0.12, 0.14, 0.12, 0.12, 0.11};
 constexpr int kSwatchColumn = 1;
 constexpr int kFirstFigureColumn = 5;
 constexpr double kSpaceAfterHeading = 4;
@@ -41,7 +41,7 @@ pdf::FlowableList sewing_order_section(const PageLayout& layout,
                     analysis::with_thousands_separators(color.trims_count)});
   }
   std::vector<double> widths;
-  for (const double share : kColumnShares) widths.push_back(layout.usable_width() * share);
+  for (const double share : kOrderColumnShares) widths.push_back(layout.usable_width() * share);
 
   pdf::TableStyle style = color_table_style();
   style.horizontal_alignment({kFirstFigureColumn, 1}, {-1, -1}, pdf::HorizontalAlignment::right);

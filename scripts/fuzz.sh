@@ -19,7 +19,7 @@ seconds="${1:-120}"
 shift || true
 only=("$@")
 
-CC=clang CXX=clang++ cmake -S . -B build-fuzz -DSTITCH_FUZZ=ON -DCMAKE_BUILD_TYPE=Release >/dev/null
+CC=clang CXX=clang++ CMAKE_GENERATOR=Ninja cmake -S . -B build-fuzz -DSTITCH_FUZZ=ON -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build-fuzz -j "$(nproc)" >/dev/null
 mkdir -p build-fuzz/findings
 

@@ -6,9 +6,9 @@ cd "$(dirname "$0")/.."
 source scripts/packages.sh
 
 # GoogleTest; poppler's tools and qpdf read the PDFs back; clang and its runtime fuzz.
-install_missing libgtest-dev poppler-utils qpdf clang libclang-rt-14-dev
+install_missing ninja-build libgtest-dev poppler-utils qpdf clang libclang-rt-14-dev
 
-cmake -S . -B build -DSTITCH_TESTS=ON -DSTITCH_BENCH=ON >/dev/null
+CMAKE_GENERATOR=Ninja cmake -S . -B build -DSTITCH_TESTS=ON -DSTITCH_BENCH=ON >/dev/null
 cmake --build build -j "$(nproc)"
 
 ctest_log=$(mktemp)

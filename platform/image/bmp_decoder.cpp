@@ -12,7 +12,7 @@
 namespace image {
 namespace {
 
-constexpr int kChannels = 4;
+constexpr int kBmpChannels = 4;
 
 struct FreeStb {
   void operator()(stbi_uc* pixels) const { stbi_image_free(pixels); }
@@ -35,10 +35,10 @@ DecodedImage decode_bmp(std::span<const std::uint8_t> bytes) {
   }
   check_image_size(static_cast<std::size_t>(width), static_cast<std::size_t>(height));
   std::unique_ptr<stbi_uc, FreeStb> pixels(
-      stbi_load_from_memory(bytes.data(), length, &width, &height, &channels, kChannels));
+      stbi_load_from_memory(bytes.data(), length, &width, &height, &channels, kBmpChannels));
   if (!pixels) throw ImageDecodeError(std::string("BMP decoding failed: ") + stbi_failure_reason());
   DecodedImage decoded{raster::RgbaCanvas(width, height),
-                       channels == kChannels ? SourceMode::kRgba : SourceMode::kRgb};
+                       channels == kBmpChannels ? SourceMode::kRgba : SourceMode::kRgb};
   std::memcpy(decoded.pixels.row(0), pixels.get(),
               decoded.pixels.stride() * static_cast<std::size_t>(height));
   return decoded;

@@ -15,7 +15,7 @@
 namespace image {
 namespace {
 
-constexpr std::uint8_t kOpaque = 255;
+constexpr std::uint8_t kGifOpaque = 255;
 
 struct Source {
   std::span<const std::uint8_t> bytes;
@@ -68,11 +68,11 @@ void read_first_frame_header(GifFileType* gif) {
 raster::Rgba palette_colour(const ColorMapObject* map, int index) {
   if (map == nullptr) {  // no palette at all: the indices read as grey levels
     const auto level = static_cast<std::uint8_t>(index);
-    return {level, level, level, kOpaque};
+    return {level, level, level, kGifOpaque};
   }
-  if (index < 0 || index >= map->ColorCount) return {0, 0, 0, kOpaque};
+  if (index < 0 || index >= map->ColorCount) return {0, 0, 0, kGifOpaque};
   const GifColorType& colour = map->Colors[index];
-  return {colour.Red, colour.Green, colour.Blue, kOpaque};
+  return {colour.Red, colour.Green, colour.Blue, kGifOpaque};
 }
 
 // The rows in the order an interlaced frame stores them: every 8th from 0, every 8th from 4,

@@ -12,9 +12,9 @@
 namespace image {
 namespace {
 
-constexpr std::size_t kChannels = 4;
+constexpr std::size_t kPngChannels = 4;
 constexpr std::size_t kMessageSize = 200;
-constexpr png_byte kOpaque = 255;
+constexpr png_byte kPngOpaque = 255;
 
 // What the callbacks share. libpng reports errors by longjmp out of any callback, so this holds
 // no C++ object with a destructor except the image, which the caller owns.
@@ -58,7 +58,7 @@ void request_rgba(png_structp png, int color_type, int bit_depth) {
     png_set_gray_to_rgb(png);
   }
   if (bit_depth == 16) png_set_strip_16(png);
-  png_set_filler(png, kOpaque, PNG_FILLER_AFTER);
+  png_set_filler(png, kPngOpaque, PNG_FILLER_AFTER);
 }
 
 // The image is allocated here, where the size is first known; a failure is raised to libpng only
@@ -85,7 +85,7 @@ void on_header(png_structp png, png_infop info) {
   request_rgba(png, color_type, bit_depth);
   png_set_interlace_handling(png);
   png_read_update_info(png, info);
-  if (png_get_rowbytes(png, info) != kChannels * width) png_error(png, "unexpected row layout");
+  if (png_get_rowbytes(png, info) != kPngChannels * width) png_error(png, "unexpected row layout");
 }
 
 // Interlaced images arrive in seven passes over partial rows; combining merges each pass into the
@@ -129,7 +129,7 @@ DecodedImage decode_png(std::span<const std::uint8_t> bytes) {
     // rather than transparent, as for any other opaque image.
     for (int row = 0; row < decoded.pixels.height(); ++row) {
       std::uint8_t* const pixels = decoded.pixels.row(row);
-      for (std::size_t at = 3; at < decoded.pixels.stride(); at += kChannels) pixels[at] = kOpaque;
+      for (std::size_t at = 3; at < decoded.pixels.stride(); at += kPngChannels) pixels[at] = kPngOpaque;
     }
   }
   return decoded;

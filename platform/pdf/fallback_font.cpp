@@ -13,7 +13,7 @@ namespace {
 // Face 0 of the collection is the proportional face; face 1 is its monospaced twin.
 constexpr const char* kFontPath = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
 constexpr unsigned kFaceIndex = 0;
-constexpr int kUnitsPerEm = 1000;
+constexpr int kFallbackUnitsPerEm = 1000;
 // libharu's text encoding reaches no further than the Basic Multilingual Plane.
 constexpr char32_t kLastCodePoint = 0xFFFF;
 
@@ -72,7 +72,7 @@ int FallbackFont::advance(char32_t code_point) const {
   hb_codepoint_t glyph = 0;
   handles_->harfbuzz.font_get_nominal_glyph(handles_->font, code_point, &glyph);
   const hb_position_t units = handles_->harfbuzz.font_get_glyph_h_advance(handles_->font, glyph);
-  return static_cast<int>(static_cast<long>(units) * kUnitsPerEm /
+  return static_cast<int>(static_cast<long>(units) * kFallbackUnitsPerEm /
                           static_cast<long>(handles_->units_per_em));
 }
 

@@ -3,11 +3,10 @@
 #include <algorithm>
 #include <iterator>
 
+#include "platform/pdf/fit_tolerance.h"
+
 namespace pdf {
 namespace {
-
-// Room for rounding, so an element exactly as tall as the space left still fits.
-constexpr double kHeightTolerance = 1e-6;
 
 // Puts `elements` in front of what is pending (which is kept in reverse, the next at the back).
 void push_front(FlowableList elements, FlowableList& pending) {
@@ -39,7 +38,7 @@ void PageFlow::place(std::unique_ptr<Flowable> element, FlowableList& pending) {
   const double space_before = frame_is_empty_ ? 0.0 : element->space_before();
   const double available = room() - space_before;
   const Size size = element->wrap(frame_.width, available);
-  if (size.height <= available + kHeightTolerance) {
+  if (size.height <= available + kFitTolerance) {
     draw(std::move(element), size, space_before);
     return;
   }

@@ -4,15 +4,10 @@
 #include <cmath>
 #include <string>
 
+#include "platform/pdf/fit_tolerance.h"
 #include "platform/pdf/paragraph_markup.h"
 
 namespace pdf {
-namespace {
-
-// Room for rounding when counting how many lines fit a height.
-constexpr double kHeightTolerance = 1e-6;
-
-}  // namespace
 
 Paragraph::Paragraph(std::string_view markup, const ParagraphStyle& style)
     : style_(resolve(style)) {
@@ -57,7 +52,7 @@ FlowableList Paragraph::split(double available_width, double available_height,
                               bool frame_is_empty) {
   const std::vector<ParagraphLine>& lines = lines_for(available_width);
   auto fitting = static_cast<std::size_t>(
-      std::max(0.0, std::floor((available_height + kHeightTolerance) / style_.leading)));
+      std::max(0.0, std::floor((available_height + kFitTolerance) / style_.leading)));
   if (fitting == 0 && frame_is_empty) fitting = 1;
   if (fitting == 0 || fitting >= lines.size()) return {};
   const std::size_t cut = lines[fitting].begin;

@@ -1,13 +1,11 @@
 #include "platform/pdf/paragraph_lines.h"
 
+#include "platform/pdf/fit_tolerance.h"
 #include "platform/pdf/text_metrics.h"
 #include "platform/text/utf8.h"
 
 namespace pdf {
 namespace {
-
-// Room for rounding in sums of widths, so a line exactly as wide as the frame still fits.
-constexpr double kWidthTolerance = 1e-6;
 
 bool is_space(char character) {
   return character == ' ' || character == '\t' || character == '\n' || character == '\r' ||
@@ -85,7 +83,7 @@ void cut_word(const ParagraphToken& word, double max_width, double font_size,
       const std::string_view character = std::string_view(piece.text).substr(at, length);
       at += length;
       const double width = string_width(character, piece.font, font_size);
-      if (!part.pieces.empty() && part.width + width > max_width + kWidthTolerance) {
+      if (!part.pieces.empty() && part.width + width > max_width + kFitTolerance) {
         parts.push_back(std::move(part));
         part = ParagraphToken{};
       }
@@ -118,7 +116,7 @@ std::vector<ParagraphToken> split_into_words(const std::vector<MarkupRun>& runs,
 bool has_word_wider_than(const std::vector<ParagraphToken>& tokens, std::size_t begin,
                          std::size_t end, double max_width) {
   for (std::size_t index = begin; index < end; ++index) {
-    if (tokens[index].width > max_width + kWidthTolerance) return true;
+    if (tokens[index].width > max_width + kFitTolerance) return true;
   }
   return false;
 }
@@ -129,7 +127,7 @@ std::vector<ParagraphToken> break_long_words(const std::vector<ParagraphToken>& 
   std::vector<ParagraphToken> broken;
   for (std::size_t index = begin; index < end; ++index) {
     const ParagraphToken& token = tokens[index];
-    if (token.line_break || token.width <= max_width + kWidthTolerance) {
+    if (token.line_break || token.width <= max_width + kFitTolerance) {
       broken.push_back(token);
     } else {
       cut_word(token, max_width, font_size, broken);
@@ -162,7 +160,7 @@ std::vector<ParagraphLine> break_lines(const std::vector<ParagraphToken>& tokens
     } else {
       const double gap = token.after_space ? gap_width(tokens[index - 1], font_size) : 0.0;
       const double widened = line.width + gap + token.width;
-      if (widened <= max_width + kWidthTolerance) {
+      if (widened <= max_width + kFitTolerance) {
         line.width = widened;
       } else {
         line.end = index;

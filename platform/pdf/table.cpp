@@ -4,13 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/pdf/fit_tolerance.h"
 #include "platform/pdf/table_grid.h"
 
 namespace pdf {
 namespace {
-
-// Room for rounding when adding up row heights against the space left.
-constexpr double kHeightTolerance = 1e-6;
 
 struct RowBox {
   double bottom = 0.0;
@@ -233,7 +231,7 @@ FlowableList Table::split(double, double available_height, bool frame_is_empty) 
   double used = 0.0;
   for (std::size_t row = 0; row < repeated_count(); ++row) used += grid_->row_heights[row];
   std::size_t cut = begin_;
-  while (cut < end_ && used + grid_->row_heights[cut] <= available_height + kHeightTolerance) {
+  while (cut < end_ && used + grid_->row_heights[cut] <= available_height + kFitTolerance) {
     used += grid_->row_heights[cut];
     ++cut;
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "platform/pdf/fit_tolerance.h"
 #include "platform/pdf/paragraph_lines.h"
 #include "platform/pdf/pdf_error.h"
 #include "platform/pdf/text_metrics.h"
@@ -10,8 +11,6 @@
 namespace pdf {
 namespace {
 
-// Room for rounding, so a text exactly as wide as its cell stays on one line.
-constexpr double kWidthTolerance = 1e-6;
 // Room a paragraph cell is offered downwards: rows grow to fit their content.
 constexpr double kUnboundedHeight = std::numeric_limits<double>::max();
 
@@ -91,7 +90,7 @@ std::vector<std::string> cell_lines(const std::string& text, const CellStyle& st
   while (true) {
     const std::size_t end = rest.find('\n');
     const std::string_view line = rest.substr(0, end);
-    if (string_width(line, style.font, style.font_size) <= room + kWidthTolerance) {
+    if (string_width(line, style.font, style.font_size) <= room + kFitTolerance) {
       lines.emplace_back(line);
     } else {
       std::vector<std::string> wrapped = wrap_text(line, room, style.font, style.font_size);

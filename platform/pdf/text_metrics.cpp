@@ -12,7 +12,7 @@
 namespace pdf {
 namespace {
 
-constexpr double kUnitsPerEm = 1000.0;
+constexpr double kWidthUnitsPerEm = 1000.0;
 
 }  // namespace
 
@@ -20,7 +20,7 @@ double encoded_width(std::string_view cp1252, StandardFont font, double size) {
   const GlyphWidths& widths = glyph_widths(font);
   long units = 0;
   for (const char byte : cp1252) units += widths[static_cast<unsigned char>(byte)];
-  return static_cast<double>(units) * size / kUnitsPerEm;
+  return static_cast<double>(units) * size / kWidthUnitsPerEm;
 }
 
 std::vector<TextRun> text_runs(std::string_view utf8) {
@@ -60,7 +60,7 @@ double string_width(std::string_view utf8, StandardFont font, double size) {
       units += FallbackFont::instance()->advance(character.code_point);
       at += character.length;
     }
-    width += static_cast<double>(units) * size / kUnitsPerEm;
+    width += static_cast<double>(units) * size / kWidthUnitsPerEm;
   }
   return width;
 }

@@ -9,8 +9,8 @@
 namespace raster {
 namespace {
 
-constexpr std::size_t kChannels = 4;
-constexpr std::uint32_t kHalf = GaussianKernel::kOne / 2;
+constexpr std::size_t kBlurChannels = 4;
+constexpr std::uint32_t kBlurHalf = GaussianKernel::kOne / 2;
 
 // Work only where needed: a pixel whose neighbours within the kernel's radius along the pass all
 // equal it keeps its value, since the weights sum to exactly one. A drawing is mostly such pixels
@@ -18,7 +18,7 @@ constexpr std::uint32_t kHalf = GaussianKernel::kOne / 2;
 // differing neighbour, comparing whole pixels as 32-bit words, and filters only runs of those.
 std::uint32_t word_at(const std::uint8_t* pixels, std::size_t column) {
   std::uint32_t word;
-  std::memcpy(&word, pixels + kChannels * column, sizeof word);
+  std::memcpy(&word, pixels + kBlurChannels * column, sizeof word);
   return word;
 }
 
@@ -61,7 +61,7 @@ void filter_bytes(const GaussianKernel& kernel, std::size_t first, std::size_t e
     }
   }
   for (std::size_t at = first; at < end; ++at) {
-    out[at] = static_cast<std::uint8_t>((sums[at] + kHalf) >> GaussianKernel::kBits);
+    out[at] = static_cast<std::uint8_t>((sums[at] + kBlurHalf) >> GaussianKernel::kBits);
   }
 }
 
@@ -70,29 +70,29 @@ void blur_rows(RgbaCanvas& image, const GaussianKernel& kernel) {
   const std::size_t stride = image.stride();
   const std::size_t radius = static_cast<std::size_t>(kernel.radius);
   // The row with its edge pixels repeated `radius` times on either side.
-  std::vector<std::uint8_t> padded((width + 2 * radius) * kChannels);
+  std::vector<std::uint8_t> padded((width + 2 * radius) * kBlurChannels);
   std::vector<std::uint8_t> changed(width);
   std::vector<std::uint32_t> sums(stride);
-  const std::uint8_t* const source = padded.data() + radius * kChannels;
+  const std::uint8_t* const source = padded.data() + radius * kBlurChannels;
   for (int row = 0; row < image.height(); ++row) {
     std::uint8_t* const pixels = image.row(row);
-    std::memcpy(padded.data() + radius * kChannels, pixels, stride);
+    std::memcpy(padded.data() + radius * kBlurChannels, pixels, stride);
     for (std::size_t at = 0; at < radius; ++at) {
-      std::memcpy(padded.data() + at * kChannels, pixels, kChannels);
-      std::memcpy(padded.data() + (radius + width + at) * kChannels, pixels + stride - kChannels,
-                  kChannels);
+      std::memcpy(padded.data() + at * kBlurChannels, pixels, kBlurChannels);
+      std::memcpy(padded.data() + (radius + width + at) * kBlurChannels, pixels + stride - kBlurChannels,
+                  kBlurChannels);
     }
     std::fill(changed.begin(), changed.end(), 0);
     for (std::size_t offset = 1; offset <= radius; ++offset) {
-      mark_differences(padded.data() + (radius - offset) * kChannels, source, width,
+      mark_differences(padded.data() + (radius - offset) * kBlurChannels, source, width,
                        changed.data());
-      mark_differences(padded.data() + (radius + offset) * kChannels, source, width,
+      mark_differences(padded.data() + (radius + offset) * kBlurChannels, source, width,
                        changed.data());
     }
     for_each_changed_run(changed, [&](std::size_t first, std::size_t end) {
       filter_bytes(
-          kernel, first * kChannels, end * kChannels,
-          [&](int offset) { return source + offset * static_cast<std::ptrdiff_t>(kChannels); },
+          kernel, first * kBlurChannels, end * kBlurChannels,
+          [&](int offset) { return source + offset * static_cast<std::ptrdiff_t>(kBlurChannels); },
           sums.data(), pixels);
     });
   }
@@ -126,7 +126,7 @@ void blur_columns(RgbaCanvas& image, const GaussianKernel& kernel) {
     lines[kernel.radius] = ring.data() + static_cast<std::size_t>(row % ring_rows) * stride;
     for_each_changed_run(changed, [&](std::size_t first, std::size_t end) {
       filter_bytes(
-          kernel, first * kChannels, end * kChannels,
+          kernel, first * kBlurChannels, end * kBlurChannels,
           [&](int offset) { return lines[offset + kernel.radius]; }, sums.data(), image.row(row));
     });
   }

@@ -9,7 +9,7 @@ namespace {
 constexpr std::uint32_t kRedWeight = 19595;
 constexpr std::uint32_t kGreenWeight = 38470;
 constexpr std::uint32_t kBlueWeight = 7471;
-constexpr std::uint32_t kHalf = 1u << 15;
+constexpr std::uint32_t kGreyHalf = 1u << 15;
 constexpr int kBits = 16;
 
 }  // namespace
@@ -21,7 +21,7 @@ void to_greyscale(RgbaCanvas& image) {
     for (std::size_t at = 0; at < stride; at += 4) {
       const auto luma =
           static_cast<std::uint8_t>((kRedWeight * pixels[at] + kGreenWeight * pixels[at + 1] +
-                                     kBlueWeight * pixels[at + 2] + kHalf) >>
+                                     kBlueWeight * pixels[at + 2] + kGreyHalf) >>
                                     kBits);
       pixels[at] = luma;
       pixels[at + 1] = luma;

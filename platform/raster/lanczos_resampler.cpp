@@ -11,7 +11,7 @@ namespace raster {
 namespace {
 
 constexpr double kLobes = 3;
-constexpr std::size_t kChannels = 4;
+constexpr std::size_t kResampledChannels = 4;
 
 // One pixel's four channels as a vector, so that one operation filters all of them at once.
 using Pixel = float __attribute__((vector_size(16)));
@@ -79,7 +79,7 @@ void premultiply(const std::uint8_t* row, int width, Pixel* out, int& first, int
   first = width;
   last = -1;
   for (int column = 0; column < width; ++column) {
-    const std::uint8_t* const pixel = row + kChannels * static_cast<std::size_t>(column);
+    const std::uint8_t* const pixel = row + kResampledChannels * static_cast<std::size_t>(column);
     PixelBytes bytes;
     std::memcpy(&bytes, pixel, sizeof bytes);
     const Pixel values = __builtin_convertvector(bytes, Pixel);
@@ -127,7 +127,7 @@ void unpremultiply(const Pixel* sums, int width, Rgba clear, std::uint8_t* row) 
   for (int column = 0; column < width; ++column) {
     const Pixel sum = sums[column];
     const std::uint8_t alpha = to_byte(sum[3] * (1.0f / 255.0f));
-    std::uint8_t* const pixel = row + kChannels * static_cast<std::size_t>(column);
+    std::uint8_t* const pixel = row + kResampledChannels * static_cast<std::size_t>(column);
     if (alpha == 0) {
       pixel[0] = clear.red;
       pixel[1] = clear.green;

@@ -16,7 +16,7 @@ namespace {
 constexpr int kBitDepth = 8;
 constexpr std::size_t kRgbaChannels = 4;
 constexpr std::size_t kMaxPaletteSize = 256;
-constexpr std::uint8_t kOpaque = 255;
+constexpr std::uint8_t kEncoderOpaque = 255;
 // Level 1 with run-length matching only: a picture of flat strokes is mostly long runs of one
 // value, which this finds nearly as well as a full search at a fraction of the time.
 constexpr int kCompressionLevel = 1;
@@ -72,7 +72,7 @@ void set_palette(png_structp png, png_infop info, const std::vector<Rgba>& palet
   for (std::size_t entry = 0; entry < palette.size(); ++entry) {
     colors[entry] = {palette[entry].red, palette[entry].green, palette[entry].blue};
     alphas[entry] = palette[entry].alpha;
-    if (palette[entry].alpha != kOpaque) last_translucent = static_cast<int>(entry);
+    if (palette[entry].alpha != kEncoderOpaque) last_translucent = static_cast<int>(entry);
   }
   png_set_PLTE(png, info, colors.data(), static_cast<int>(palette.size()));
   // tRNS lists alphas up to the last entry that needs one; later entries are opaque.

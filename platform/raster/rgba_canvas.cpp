@@ -9,7 +9,7 @@
 namespace raster {
 namespace {
 
-constexpr std::size_t kChannels = 4;
+constexpr std::size_t kCanvasChannels = 4;
 
 }  // namespace
 
@@ -19,20 +19,20 @@ RgbaCanvas::RgbaCanvas(int width, int height, Rgba background) : width_(width), 
     throw std::length_error("canvas size out of range");
   }
   const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-  pixels_.resize(count * kChannels);
+  pixels_.resize(count * kCanvasChannels);
   if (background == Rgba{}) return;
-  fill_run<kChannels>(pixels_.data(), pixels_.size(), block_of(background));
+  fill_run<kCanvasChannels>(pixels_.data(), pixels_.size(), block_of(background));
 }
 
 Rgba RgbaCanvas::pixel(int column, int row) const {
   if (column < 0 || row < 0 || column >= width_ || row >= height_) return {};
-  const std::size_t at = (static_cast<std::size_t>(row) * width_ + column) * kChannels;
+  const std::size_t at = (static_cast<std::size_t>(row) * width_ + column) * kCanvasChannels;
   return {pixels_[at], pixels_[at + 1], pixels_[at + 2], pixels_[at + 3]};
 }
 
 void RgbaCanvas::set_pixel(int column, int row, Rgba color) {
   if (column < 0 || row < 0 || column >= width_ || row >= height_) return;
-  const std::size_t at = (static_cast<std::size_t>(row) * width_ + column) * kChannels;
+  const std::size_t at = (static_cast<std::size_t>(row) * width_ + column) * kCanvasChannels;
   pixels_[at] = color.red;
   pixels_[at + 1] = color.green;
   pixels_[at + 2] = color.blue;
@@ -40,13 +40,13 @@ void RgbaCanvas::set_pixel(int column, int row, Rgba color) {
 }
 
 void RgbaCanvas::fill_span(int row, int first, int last, const FillBlock& block) {
-  fill_run<kChannels>(pixels_.data() + (static_cast<std::size_t>(row) * width_ + first) * kChannels,
-                      static_cast<std::size_t>(last - first + 1) * kChannels, block);
+  fill_run<kCanvasChannels>(pixels_.data() + (static_cast<std::size_t>(row) * width_ + first) * kCanvasChannels,
+                      static_cast<std::size_t>(last - first + 1) * kCanvasChannels, block);
 }
 
 FillBlock RgbaCanvas::block_of(Rgba color) {
-  const std::uint8_t pixel[kChannels] = {color.red, color.green, color.blue, color.alpha};
-  return fill_block<kChannels>(pixel);
+  const std::uint8_t pixel[kCanvasChannels] = {color.red, color.green, color.blue, color.alpha};
+  return fill_block<kCanvasChannels>(pixel);
 }
 
 void RgbaCanvas::draw_line(double x0, double y0, double x1, double y1, double width, Rgba color,

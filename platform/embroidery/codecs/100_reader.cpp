@@ -3,6 +3,7 @@
 
 #include "platform/embroidery/byte_cursor.h"
 #include "platform/embroidery/codecs/codecs.h"
+#include "platform/embroidery/codecs/record_bytes.h"
 #include "platform/embroidery/codecs/relative_pen.h"
 #include "platform/embroidery/format_table.h"
 #include "platform/embroidery/large_buffer.h"
@@ -10,24 +11,15 @@
 namespace embroidery {
 namespace {
 
-constexpr std::size_t kRecordSize = 4;  // control, a byte always 0, x, y
-constexpr std::uint8_t kCodeMask = 0x1F;
+constexpr std::size_t k100RecordSize = 4;  // control, a byte always 0, x, y
+constexpr std::uint8_t k100CodeMask = 0x1F;
 // The control's top three bits vary between producers and are no signs (those are in the x and
 // y bytes): only the low five bits name the command.
-constexpr std::uint8_t kStitch = 0x01;
-constexpr std::uint8_t kTrim = 0x02;
-constexpr std::uint8_t kJump = 0x03;
-constexpr std::uint8_t kColorChange = 0x04;
-constexpr std::uint8_t kEnd = 0x1F;
-
-constexpr std::uint8_t kSignBit = 0x80;
-constexpr std::uint8_t kMagnitude = 0x7F;
-
-// Sign and magnitude: 0x92 is -18, 0x80 is zero.
-int sign_magnitude(std::uint8_t byte) {
-  const int magnitude = byte & kMagnitude;
-  return (byte & kSignBit) != 0 ? -magnitude : magnitude;
-}
+constexpr std::uint8_t k100Stitch = 0x01;
+constexpr std::uint8_t k100Trim = 0x02;
+constexpr std::uint8_t k100Jump = 0x03;
+constexpr std::uint8_t k100ColorChange = 0x04;
+constexpr std::uint8_t k100End = 0x1F;
 
 class Toyota100Reader {
  public:
@@ -36,13 +28,13 @@ class Toyota100Reader {
 
   void read() {
     bool first = true;
-    while (cursor_.has(kRecordSize)) {
+    while (cursor_.has(k100RecordSize)) {
       const std::size_t start = cursor_.position();
-      const std::uint8_t code = cursor_.u8() & kCodeMask;
+      const std::uint8_t code = cursor_.u8() & k100CodeMask;
       cursor_.skip(1);
       const int dx = sign_magnitude(cursor_.u8());
       const int dy = -sign_magnitude(cursor_.u8());  // the file's y grows upward
-      if (code == kEnd) return;
+      if (code == k100End) return;
       if (!record(code, dx, dy)) {
         if (first) throw DesignReadError("not a 100 file: the first record is not a 100 record");
         // An unknown code: stop rather than misplace what follows.
@@ -57,16 +49,16 @@ class Toyota100Reader {
  private:
   bool record(std::uint8_t code, int dx, int dy) {
     switch (code) {
-      case kStitch:
+      case k100Stitch:
         pen_.move(dx, dy, STITCH);
         return true;
-      case kJump:
+      case k100Jump:
         pen_.move(dx, dy, JUMP);
         return true;
-      case kTrim:
+      case k100Trim:
         pen_.mark_then_jump(TRIM, dx, dy);
         return true;
-      case kColorChange:
+      case k100ColorChange:
         pen_.mark_then_jump(COLOR_CHANGE, dx, dy);
         return true;
       default:
@@ -85,7 +77,7 @@ class Toyota100Reader {
 Pattern read_100(std::span<const std::uint8_t> data) {
   ByteCursor cursor(data);
   Pattern pattern;
-  reserve_large(pattern.stitches, cursor.remaining() / kRecordSize + 1);
+  reserve_large(pattern.stitches, cursor.remaining() / k100RecordSize + 1);
   Toyota100Reader(cursor, pattern).read();
   pattern.end();
   return pattern;

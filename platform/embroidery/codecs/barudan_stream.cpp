@@ -8,8 +8,6 @@
 namespace embroidery {
 namespace {
 
-using namespace barudan;
-
 // Needle commands select threads: the first one before any stitch only picks the first thread,
 // and a change that no stitch follows opens no block (one producer selects needle 1 after the
 // last stitch and then only jumps home).
@@ -27,23 +25,23 @@ class BarudanStreamReader {
  private:
   // False when the first record is no Barudan record.
   bool read_records() {
-    while (cursor_.has(kRecordSize)) {
+    while (cursor_.has(barudan::kRecordSize)) {
       const std::size_t start = cursor_.position();
       const std::uint8_t control = cursor_.u8();
       const std::uint8_t y_magnitude = cursor_.u8();
       const std::uint8_t x_magnitude = cursor_.u8();
-      const std::uint8_t code = control & kCodeMask;
+      const std::uint8_t code = control & barudan::kCodeMask;
       // A record without bit 7 starts the trailer machines append after the end code; before
       // it, such a record is one this reader does not know.
-      if ((control & kRecordBit) == 0 || code > kEnd) {
+      if ((control & barudan::kRecordBit) == 0 || code > barudan::kEnd) {
         if (first_record_) return false;
         pattern_.damage = ReadDamage{ReadDamage::Kind::kUnknownRecord, cursor_.size() - start};
         return true;
       }
       first_record_ = false;
-      if (code == kEnd) return true;
-      const int dx = (control & kNegativeX) != 0 ? -x_magnitude : x_magnitude;
-      const int dy = (control & kNegativeY) != 0 ? -y_magnitude : y_magnitude;
+      if (code == barudan::kEnd) return true;
+      const int dx = (control & barudan::kNegativeX) != 0 ? -x_magnitude : x_magnitude;
+      const int dy = (control & barudan::kNegativeY) != 0 ? -y_magnitude : y_magnitude;
       record(code, dx, dy);
     }
     pattern_.damage = ReadDamage{ReadDamage::Kind::kNoEndRecord};
@@ -53,23 +51,23 @@ class BarudanStreamReader {
   void record(std::uint8_t code, int dx, int dy) {
     const bool moves = dx != 0 || dy != 0;
     switch (code) {
-      case kStitch:
+      case barudan::kStitch:
         stitch(dx, dy);
         break;
-      case kJump:
+      case barudan::kJump:
         pen_.move(dx, dy, JUMP);
         break;
-      case kFastStitch:
-      case kSlowStitch:
+      case barudan::kFastStitch:
+      case barudan::kSlowStitch:
         // The model keeps no speed; the record only sews when it moves.
         if (moves) stitch(dx, dy);
         break;
-      case kFastJump:
-      case kSlowJump:
+      case barudan::kFastJump:
+      case barudan::kSlowJump:
         if (moves) pen_.move(dx, dy, JUMP);
         break;
-      case kTopTrim:
-      case kBobbinTrim:
+      case barudan::kTopTrim:
+      case barudan::kBobbinTrim:
         pen_.mark(TRIM);
         if (moves) pen_.move(dx, dy, JUMP);
         break;
@@ -87,8 +85,8 @@ class BarudanStreamReader {
   }
 
   void change(std::uint8_t code) {
-    const bool stop = code == kStop;
-    const int needle = stop ? current_needle_ : code - kStop;
+    const bool stop = code == barudan::kStop;
+    const int needle = stop ? current_needle_ : code - barudan::kStop;
     if (!sewn_ || pending_change_) {
       // Nothing sewn since the last change: this one only decides which thread comes next.
       current_needle_ = needle;

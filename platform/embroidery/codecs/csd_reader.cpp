@@ -18,10 +18,10 @@ constexpr std::size_t kColorsOffset = csd::kIdentifierSize;
 constexpr std::size_t kPaletteSize = 16;
 constexpr std::size_t kOrderOffset = 58;
 constexpr std::size_t kOrderSize = 14;
-constexpr std::size_t kRecordsOffset = kOrderOffset + kOrderSize;
+constexpr std::size_t kCsdRecordsOffset = kOrderOffset + kOrderSize;
 
 struct CsdHeader {
-  std::vector<std::uint8_t> plain;  // from kColorsOffset to kRecordsOffset
+  std::vector<std::uint8_t> plain;  // from kColorsOffset to kCsdRecordsOffset
 
   std::uint32_t color(std::size_t palette_index) const {
     const std::size_t at = 3 * palette_index;
@@ -35,9 +35,9 @@ struct CsdHeader {
 // Any eight bytes make an identifier (an unknown one picks the second key type), so the
 // decrypted colour order is the check: fourteen indices into a 16-colour palette do not come out
 // of other data by chance.
-CsdHeader read_header(ByteCursor& cursor, const csd::Decryptor& decryptor) {
+CsdHeader read_csd_header(ByteCursor& cursor, const csd::Decryptor& decryptor) {
   cursor.seek(kColorsOffset);
-  CsdHeader header{decryptor.decrypt(cursor.bytes(kRecordsOffset - kColorsOffset), kColorsOffset)};
+  CsdHeader header{decryptor.decrypt(cursor.bytes(kCsdRecordsOffset - kColorsOffset), kColorsOffset)};
   for (std::size_t block = 0; block < kOrderSize; ++block) {
     if (header.order(block) >= kPaletteSize)
       throw DesignReadError("not a CSD file: its colour order names no palette colour");
@@ -67,15 +67,15 @@ std::vector<PatternThread> block_threads(const CsdHeader& header, const Pattern&
 // the header is decrypted and checked before anything else is.
 Pattern read_csd(std::span<const std::uint8_t> data) {
   ByteCursor cursor(data);
-  if (!cursor.has(kRecordsOffset))
+  if (!cursor.has(kCsdRecordsOffset))
     throw DesignReadError("not a CSD file: shorter than its 72-byte header");
   const auto identifier = cursor.bytes(csd::kIdentifierSize);
   const csd::Decryptor decryptor(identifier.first<csd::kIdentifierSize>());
-  const CsdHeader header = read_header(cursor, decryptor);
+  const CsdHeader header = read_csd_header(cursor, decryptor);
 
-  cursor.seek(kRecordsOffset);
+  cursor.seek(kCsdRecordsOffset);
   const std::vector<std::uint8_t> records =
-      decryptor.decrypt(cursor.bytes(cursor.remaining()), kRecordsOffset);
+      decryptor.decrypt(cursor.bytes(cursor.remaining()), kCsdRecordsOffset);
   Pattern pattern;
   reserve_large(pattern.stitches, records.size() / 3 + 1);
   if (read_toyota_records(ByteCursor(records), pattern) == ToyotaStream::NotToyota)

@@ -6,6 +6,7 @@
 #include "platform/embroidery/codecs/barudan_record.h"
 #include "platform/embroidery/codecs/barudan_stream.h"
 #include "platform/embroidery/codecs/codecs.h"
+#include "platform/embroidery/codecs/record_bytes.h"
 #include "platform/embroidery/codecs/relative_pen.h"
 #include "platform/embroidery/format_table.h"
 #include "platform/embroidery/large_buffer.h"
@@ -18,7 +19,7 @@
 namespace embroidery {
 namespace {
 
-constexpr std::size_t kRecordSize = 3;
+constexpr std::size_t kDatRecordSize = 3;
 // Records looked at to recognise a layout: enough to rule out chance, few enough to stay cheap.
 constexpr std::size_t kProbeRecords = 64;
 
@@ -61,9 +62,9 @@ bool is_third_layout_control(std::uint8_t control) {
 // The first records, up to the one `ends` names, all pass `fits`; a layout needs at least one.
 template <typename Fits, typename Ends>
 bool first_records_fit(ByteCursor records, std::size_t control_at, Fits fits, Ends ends) {
-  if (!records.has(kRecordSize)) return false;
-  for (std::size_t record = 0; record < kProbeRecords && records.has(kRecordSize); ++record) {
-    const std::uint8_t control = records.bytes(kRecordSize)[control_at];
+  if (!records.has(kDatRecordSize)) return false;
+  for (std::size_t record = 0; record < kProbeRecords && records.has(kDatRecordSize); ++record) {
+    const std::uint8_t control = records.bytes(kDatRecordSize)[control_at];
     if (!fits(control)) return false;
     if (ends(control)) break;
   }
@@ -86,16 +87,10 @@ bool looks_like_third_layout(ByteCursor file) {
                            [](std::uint8_t control) { return control == kThirdEnd; });
 }
 
-// Sign and magnitude: bit 7 is the sign.
-int sign_magnitude(std::uint8_t byte) {
-  const int magnitude = byte & 0x7F;
-  return (byte & 0x80) != 0 ? -magnitude : magnitude;
-}
-
 // (sign-magnitude x, sign-magnitude y up, control) from offset 0x100.
 void read_sunstar(ByteCursor records, Pattern& pattern) {
   RelativePen pen(pattern);
-  while (records.has(kRecordSize)) {
+  while (records.has(kDatRecordSize)) {
     const std::size_t start = records.position();
     const int dx = sign_magnitude(records.u8());
     const int dy = -sign_magnitude(records.u8());
@@ -126,7 +121,7 @@ void read_sunstar(ByteCursor records, Pattern& pattern) {
 // and by a downward.
 void read_third_layout(ByteCursor records, Pattern& pattern) {
   RelativePen pen(pattern);
-  while (records.has(kRecordSize)) {
+  while (records.has(kDatRecordSize)) {
     const std::size_t start = records.position();
     const int a = records.s8();
     const int b = records.s8();
@@ -166,7 +161,7 @@ Pattern read_dat(std::span<const std::uint8_t> data) {
     pattern.end();
     return pattern;
   }
-  reserve_large(pattern.stitches, data.size() / kRecordSize + 1);
+  reserve_large(pattern.stitches, data.size() / kDatRecordSize + 1);
   // Barudan machines mark every record with bit 7; a Sunstar header starts with zeros.
   if (looks_like_barudan(file)) {
     // As in DSB files, a needle command names every colour change, also one that keeps the

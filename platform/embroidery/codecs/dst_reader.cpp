@@ -15,7 +15,6 @@
 namespace embroidery {
 namespace {
 
-constexpr std::size_t kRecordSize = 3;
 // Real headers carry all twelve standard fields; two are enough to tell a DST header from the
 // start of another format, which the probing of unknown files relies on.
 constexpr int kMinimumKnownLabels = 2;
@@ -34,11 +33,11 @@ class DstBodyReader {
   // Returns the number of whole records before the end record, or before the end of the data
   // when the end record never came.
   std::size_t read() {
-    while (cursor_.has(kRecordSize)) {
+    while (cursor_.has(kDstRecordSize)) {
       const DstRecord record = next_record();
       if (record.kind == DstRecordKind::End) {
         release_held_jumps();
-        return cursor_.position() / kRecordSize - 1;
+        return cursor_.position() / kDstRecordSize - 1;
       }
       switch (record.kind) {
         case DstRecordKind::Stitch:
@@ -69,7 +68,7 @@ class DstBodyReader {
     }
     release_held_jumps();
     pattern_.damage = ReadDamage{ReadDamage::Kind::kNoEndRecord};
-    return cursor_.position() / kRecordSize;
+    return cursor_.position() / kDstRecordSize;
   }
 
  private:
@@ -88,7 +87,7 @@ class DstBodyReader {
     const bool follows_stitch = follows_stitch_;
     follows_stitch_ = false;
     if (options_.trim_at_cancelling_jumps && follows_stitch && next_cancels(record)) {
-      cursor_.skip(kRecordSize);
+      cursor_.skip(kDstRecordSize);
       release_held_jumps();
       trim();
       return;
@@ -106,7 +105,7 @@ class DstBodyReader {
 
   bool next_cancels(const DstRecord& record) const {
     if (record.dx == 0 && record.dy == 0) return false;
-    if (!cursor_.has(kRecordSize)) return false;
+    if (!cursor_.has(kDstRecordSize)) return false;
     const DstRecord next = decode_dst_record(cursor_.peek(0), cursor_.peek(1), cursor_.peek(2));
     return next.kind == DstRecordKind::Jump && next.dx == -record.dx && next.dy == -record.dy;
   }
@@ -156,11 +155,11 @@ Pattern read_dst(std::span<const std::uint8_t> data, const DstReadOptions& optio
   if (header.known_labels < kMinimumKnownLabels)
     throw DesignReadError("not a DST file: no DST header fields");
   cursor.seek(kDstHeaderSize);
-  if (!cursor.has(kRecordSize))
+  if (!cursor.has(kDstRecordSize))
     throw DesignReadError("DST file ends after its header, before any stitch");
 
   Pattern pattern;
-  reserve_large(pattern.stitches, cursor.remaining() / kRecordSize + 1);
+  reserve_large(pattern.stitches, cursor.remaining() / kDstRecordSize + 1);
   const std::size_t records =
       read_dst_records(cursor.slice(kDstHeaderSize, cursor.remaining()), options, pattern);
   if (pattern.damage) pattern.damage = missing_records(header, records);

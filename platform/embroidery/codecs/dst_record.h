@@ -10,6 +10,7 @@
 namespace embroidery {
 
 // Largest |dx| or |dy| one record holds: 1 + 3 + 9 + 27 + 81.
+inline constexpr std::size_t kDstRecordSize = 3;
 inline constexpr int kDstMaxDisplacement = 121;
 
 enum class DstRecordKind { Stitch, Jump, ColorChange, SequinMode, End };

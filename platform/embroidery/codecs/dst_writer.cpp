@@ -10,7 +10,6 @@
 namespace embroidery {
 namespace {
 
-constexpr std::size_t kRecordSize = 3;
 // Many files end with one 0x1A after the end record; readers ignore it.
 constexpr std::uint8_t kTrailingEndOfFile = 0x1A;
 
@@ -42,7 +41,7 @@ DstRecordKind record_kind(int command) {
 
 // Header values gathered while the records stream past. Extents run from the start point over
 // every record, in the file's axes (y up).
-class HeaderTally {
+class DstHeaderTally {
  public:
   void add(const EncodedRecord& record) {
     ++values_.record_count;
@@ -78,16 +77,16 @@ class HeaderTally {
 // once they are all counted.
 std::vector<std::uint8_t> write_dst(const Pattern& pattern) {
   ByteWriter out;
-  out.reserve(kDstHeaderSize + reservation_for(pattern, kRecordSize) + 1,
-              kDstHeaderSize + pattern.stitches.size() * kRecordSize + 1);
+  out.reserve(kDstHeaderSize + reservation_for(pattern, kDstRecordSize) + 1,
+              kDstHeaderSize + pattern.stitches.size() * kDstRecordSize + 1);
   out.fill(0, kDstHeaderSize);
-  HeaderTally tally;
+  DstHeaderTally tally;
   BulkByteWriter records(out);
   encode_stitches(pattern, dst_limits(), [&](const EncodedRecord& record) {
     tally.add(record);
     records.room(PackedBytes::kCapacity);
     records.put(encode_dst_record_word(record.dx, -record.dy, record_kind(record.command)),
-                kRecordSize);
+                kDstRecordSize);
   });
   records.room(1);
   records.u8(kTrailingEndOfFile);

@@ -3,18 +3,11 @@
 #include "platform/embroidery/byte_cursor.h"
 #include "platform/embroidery/codecs/codecs.h"
 #include "platform/embroidery/codecs/exp_stream.h"
+#include "platform/embroidery/codecs/record_bytes.h"
 #include "platform/embroidery/format_table.h"
 #include "platform/embroidery/large_buffer.h"
 
 namespace embroidery {
-namespace {
-
-std::string hex_byte(std::uint8_t value) {
-  constexpr char kDigits[] = "0123456789abcdef";
-  return {kDigits[value >> 4], kDigits[value & 0x0F]};
-}
-
-}  // namespace
 
 // An empty file is an empty design: EXP has no header, and that is what an empty design writes.
 Pattern read_exp(std::span<const std::uint8_t> data) {

@@ -5,11 +5,7 @@
 namespace embroidery {
 namespace {
 
-constexpr std::uint8_t kEscape = 0x80;
-constexpr std::uint8_t kColorChange = 0x01;
 constexpr std::uint8_t kCode02 = 0x02;
-constexpr std::uint8_t kJump = 0x04;
-constexpr std::uint8_t kTrim = 0x80;
 
 class ExpStreamReader {
  public:
@@ -21,7 +17,7 @@ class ExpStreamReader {
       const std::size_t start = cursor_.position();
       const std::uint8_t first = cursor_.u8();
       const std::uint8_t second = cursor_.u8();
-      if (first != kEscape) {
+      if (first != kExpEscape) {
         pen_.move(static_cast<std::int8_t>(first), static_cast<std::int8_t>(second), STITCH);
         continue;
       }
@@ -39,16 +35,16 @@ class ExpStreamReader {
  private:
   bool command(std::uint8_t code, int dx, int dy) {
     switch (code) {
-      case kColorChange:
+      case kExpColorChange:
         pen_.mark_then_jump(COLOR_CHANGE, dx, dy);
         return true;
       case kCode02:
         pen_.move(dx, dy, codes_.code_02);
         return true;
-      case kJump:
+      case kExpJump:
         pen_.move(dx, dy, JUMP);
         return true;
-      case kTrim:
+      case kExpTrim:
         // The two bytes after `80 80` are no displacement: applying them shifts the rest of
         // the design away from the same design's other files.
         pen_.mark(TRIM);

@@ -10,6 +10,12 @@
 
 namespace embroidery {
 
+// The command bytes after the `80` escape.
+inline constexpr std::uint8_t kExpEscape = 0x80;
+inline constexpr std::uint8_t kExpColorChange = 0x01;
+inline constexpr std::uint8_t kExpJump = 0x04;
+inline constexpr std::uint8_t kExpTrim = 0x80;
+
 struct ExpStreamCodes {
   // What `80 02` means: the EXP vendor's jump lead-in, never a stitch there; STX files write
   // their rare long stitches with it.

@@ -1,17 +1,14 @@
 #include "platform/embroidery/byte_writer.h"
 #include "platform/embroidery/codecs/bulk_byte_writer.h"
 #include "platform/embroidery/codecs/codecs.h"
+#include "platform/embroidery/codecs/exp_stream.h"
 #include "platform/embroidery/stitch_encoder.h"
 
 namespace embroidery {
 namespace {
 
 // -128 (0x80) is the escape byte, so a record holds -127...+127.
-constexpr int kMaxDisplacement = 127;
-constexpr std::uint8_t kEscape = 0x80;
-constexpr std::uint8_t kColorChange = 0x01;
-constexpr std::uint8_t kJump = 0x04;
-constexpr std::uint8_t kTrim = 0x80;
+constexpr int kExpMaxDisplacement = 127;
 // Every real file writes these two bytes after `80 80`; they are not a displacement.
 constexpr std::uint8_t kTrimArgument = 0x07;
 constexpr std::size_t kStitchRecord = 2;
@@ -19,8 +16,8 @@ constexpr std::size_t kLongestRecord = 4;  // a command
 
 EncoderLimits exp_limits() {
   EncoderLimits limits;
-  limits.max_stitch = kMaxDisplacement;
-  limits.max_jump = kMaxDisplacement;
+  limits.max_stitch = kExpMaxDisplacement;
+  limits.max_jump = kExpMaxDisplacement;
   limits.trim = TrimStyle::Native;
   limits.stop = StopStyle::AsColorChange;  // one code serves both
   return limits;
@@ -33,7 +30,7 @@ std::uint8_t signed_byte(int value) {
 void write_command(BulkByteWriter& out, std::uint8_t code, std::uint8_t first,
                    std::uint8_t second) {
   PackedBytes command;
-  command.u8(kEscape);
+  command.u8(kExpEscape);
   command.u8(code);
   command.u8(first);
   command.u8(second);
@@ -57,13 +54,13 @@ std::vector<std::uint8_t> write_exp(const Pattern& pattern) {
         records.u16le(static_cast<std::uint16_t>(dx | dy << 8));
         break;
       case JUMP:
-        write_command(records, kJump, dx, dy);
+        write_command(records, kExpJump, dx, dy);
         break;
       case TRIM:
-        write_command(records, kTrim, kTrimArgument, 0);
+        write_command(records, kExpTrim, kTrimArgument, 0);
         break;
       case COLOR_CHANGE:
-        write_command(records, kColorChange, 0, 0);
+        write_command(records, kExpColorChange, 0, 0);
         break;
       default:  // END: the file simply ends
         break;

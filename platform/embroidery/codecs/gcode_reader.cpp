@@ -32,7 +32,7 @@ constexpr double kTenthsPerInch = 254;
 // the binary noise of the decimal conversion without touching anything the file can express.
 constexpr double kCoordinateResolution = 1000;
 // Far beyond any embroidery frame; larger values are garbage and are ignored.
-constexpr double kLargestCoordinate = 1.0e9;
+constexpr double kGcodeLargestCoordinate = 1.0e9;
 // Every stitch takes at least a short move line and a Z line.
 constexpr std::size_t kMinimumBytesPerStitch = 16;
 
@@ -65,7 +65,7 @@ bool is_ascii_letter(char c) {
   return lower >= 'a' && lower <= 'z';
 }
 
-std::string_view trim_spaces(std::string_view text) {
+std::string_view trim_blanks(std::string_view text) {
   const std::size_t first = text.find_first_not_of(" \t");
   if (first == std::string_view::npos) return {};
   const std::size_t last = text.find_last_not_of(" \t");
@@ -438,7 +438,7 @@ class GcodeReader {
   }
 
   void move_to_position(double x, double y) {
-    if (std::abs(x) > kLargestCoordinate || std::abs(y) > kLargestCoordinate) return;
+    if (std::abs(x) > kGcodeLargestCoordinate || std::abs(y) > kGcodeLargestCoordinate) return;
     flush_pending_as_jump();
     commanded_x_ = x;
     commanded_y_ = y;
@@ -490,9 +490,9 @@ class GcodeReader {
   }
 
   void read_comment(std::string_view comment) {
-    const std::string_view text = trim_spaces(comment);
+    const std::string_view text = trim_blanks(comment);
     if (starts_with_ignoring_case(text, "name:")) {
-      pattern_.metadata["name"] = std::string(trim_spaces(text.substr(5)));
+      pattern_.metadata["name"] = std::string(trim_blanks(text.substr(5)));
       return;
     }
     if (std::optional<PatternThread> thread = parse_thread_comment(text)) {

@@ -18,15 +18,15 @@ constexpr std::size_t kStreamOffsetsOffset = 0x14;
 constexpr std::size_t kLabelOffset = 0x20;
 constexpr std::size_t kLabelLength = 8;
 
-constexpr std::uint8_t kStitch = 0x80;
-constexpr std::uint8_t kJump = 0x81;
-constexpr std::uint8_t kColorChange = 0x84;
-constexpr std::uint8_t kTrim = 0x88;
-constexpr std::uint8_t kEnd = 0x90;
+constexpr std::uint8_t kHusStitch = 0x80;
+constexpr std::uint8_t kHusJump = 0x81;
+constexpr std::uint8_t kHusColorChange = 0x84;
+constexpr std::uint8_t kHusTrim = 0x88;
+constexpr std::uint8_t kHusEnd = 0x90;
 // A record is one byte of each stream: command, dx, dy.
 constexpr std::size_t kStreamCount = 3;
 
-std::string hex_byte(std::uint8_t value) {
+std::string hus_hex_byte(std::uint8_t value) {
   char text[8];
   std::snprintf(text, sizeof text, "0x%02X", value);
   return text;
@@ -71,19 +71,19 @@ std::size_t walk_records(const HusStream& commands, const HusStream& xs, const H
     const int dy = static_cast<std::int8_t>(ys.bytes[index]);
     int model_command = STITCH;
     switch (command) {
-      case kStitch:
+      case kHusStitch:
         break;
-      case kJump:
+      case kHusJump:
         model_command = JUMP;
         break;
-      case kColorChange:
-      case kTrim:
+      case kHusColorChange:
+      case kHusTrim:
         if (dx != 0 || dy != 0) {
           x += dx;
           y -= dy;
           sink(x, y, JUMP);
         }
-        sink(x, y, command == kColorChange ? COLOR_CHANGE : TRIM);
+        sink(x, y, command == kHusColorChange ? COLOR_CHANGE : TRIM);
         continue;
       default:
         return index;  // the end record, or an unknown code: stop rather than guess
@@ -100,7 +100,7 @@ std::size_t walk_records(const HusStream& commands, const HusStream& xs, const H
 std::optional<ReadDamage> missing_records(const Header& header, const HusStream& commands,
                                           std::size_t used, std::size_t count) {
   if (used < count) {
-    if (commands.bytes[used] == kEnd) return std::nullopt;
+    if (commands.bytes[used] == kHusEnd) return std::nullopt;
     return ReadDamage{ReadDamage::Kind::kUnknownRecord, (count - used) * kStreamCount};
   }
   if (header.records > used + 1)
@@ -166,9 +166,9 @@ void read_records(std::span<const std::uint8_t> data, const Header& header, std:
   std::size_t records = 0;
   const std::size_t used = walk_records(commands, xs, ys, count,
                                         [&records](std::int64_t, std::int64_t, int) { ++records; });
-  if (used == 0 && count > 0 && commands.bytes[0] != kEnd) {
+  if (used == 0 && count > 0 && commands.bytes[0] != kHusEnd) {
     throw DesignReadError("not a " + std::string(format) + " file: unknown first command " +
-                          hex_byte(commands.bytes[0]));
+                          hus_hex_byte(commands.bytes[0]));
   }
   StitchList& stitches = pattern.stitches;
   reserve_large(stitches, stitches.size() + records + 1);  // and the END that closes the pattern

@@ -11,7 +11,7 @@ constexpr std::size_t kColorIndexSize = 2;
 
 // One HUS palette index per colour, in sewing order. An index past the palette (not seen in real
 // files) wraps around, as for the other palette formats.
-std::vector<PatternThread> read_threads(ByteCursor& cursor, std::uint32_t colors) {
+std::vector<PatternThread> read_hus_threads(ByteCursor& cursor, std::uint32_t colors) {
   const std::vector<PatternThread>& palette = hus_thread_palette();
   std::vector<PatternThread> threads;
   threads.reserve(colors);
@@ -33,7 +33,7 @@ Pattern read_hus(std::span<const std::uint8_t> data) {
   hus::check_layout(header, kColorListOffset + std::size_t{header.colors} * kColorIndexSize,
                     data.size(), "HUS");
   Pattern pattern;
-  pattern.threadlist = read_threads(cursor, header.colors);
+  pattern.threadlist = read_hus_threads(cursor, header.colors);
   if (!header.label.empty()) pattern.metadata["name"] = header.label;
   hus::read_records(data, header, "HUS", pattern);
   return pattern;

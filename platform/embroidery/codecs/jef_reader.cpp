@@ -11,14 +11,14 @@ namespace embroidery {
 namespace jef {
 namespace {
 
-struct Header {
+struct JefHeader {
   std::size_t stitch_offset = 0;
   std::uint32_t colors = 0;
 };
 
-Header read_header(ByteCursor& cursor) {
+JefHeader read_jef_header(ByteCursor& cursor) {
   if (!cursor.has(kHeaderSize)) throw DesignReadError("JEF file too short for its header");
-  Header header;
+  JefHeader header;
   header.stitch_offset = cursor.u32le();
   cursor.seek(kColorCountOffset);
   header.colors = cursor.u32le();
@@ -36,7 +36,7 @@ Header read_header(ByteCursor& cursor) {
 }
 
 // Index i names palette entry i; out-of-range values wrap, and 0 is the palette's empty slot.
-std::vector<PatternThread> read_threads(ByteCursor& cursor, std::uint32_t colors) {
+std::vector<PatternThread> read_jef_threads(ByteCursor& cursor, std::uint32_t colors) {
   const std::vector<PatternThread>& palette = jef_thread_catalog();
   std::vector<PatternThread> threads;
   threads.reserve(colors);
@@ -52,9 +52,9 @@ std::vector<PatternThread> read_threads(ByteCursor& cursor, std::uint32_t colors
 
 Pattern read(std::span<const std::uint8_t> data, const ReadOptions& options) {
   ByteCursor cursor(data);
-  const Header header = read_header(cursor);
+  const JefHeader header = read_jef_header(cursor);
   Pattern pattern;
-  pattern.threadlist = read_threads(cursor, header.colors);
+  pattern.threadlist = read_jef_threads(cursor, header.colors);
   cursor.seek(header.stitch_offset);
   if (!cursor.has(2)) throw DesignReadError("JEF file has no stitch data");
   read_stitch_stream(cursor, options, pattern);

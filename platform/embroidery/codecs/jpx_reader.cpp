@@ -11,27 +11,27 @@ namespace {
 
 // Janome JPX: the stitch data's offset, a colour count and Janome palette indices in the header,
 // thread records and a brand text after it, then the Janome stitch stream.
-constexpr std::size_t kColorCountOffset = 0x20;
-constexpr std::size_t kIndexOffset = 0x3C;
+constexpr std::size_t kJpxColorCountOffset = 0x20;
+constexpr std::size_t kJpxIndexOffset = 0x3C;
 constexpr std::size_t kIndexBytes = 4;
 
-struct Header {
+struct JpxHeader {
   std::size_t stitch_offset = 0;
   std::uint32_t colors = 0;
 };
 
-Header read_header(ByteCursor& file) {
-  if (!file.has(kIndexOffset)) throw DesignReadError("JPX file too short for its header");
-  Header header;
+JpxHeader read_jpx_header(ByteCursor& file) {
+  if (!file.has(kJpxIndexOffset)) throw DesignReadError("JPX file too short for its header");
+  JpxHeader header;
   header.stitch_offset = file.u32le();
-  file.seek(kColorCountOffset);
+  file.seek(kJpxColorCountOffset);
   header.colors = file.u32le();
   if (header.colors > jef::kMaxColors) {
     throw DesignReadError("not a JPX file: implausible colour count " +
                           std::to_string(header.colors));
   }
-  if (header.stitch_offset < kIndexOffset ||
-      header.colors > (header.stitch_offset - kIndexOffset) / kIndexBytes) {
+  if (header.stitch_offset < kJpxIndexOffset ||
+      header.colors > (header.stitch_offset - kJpxIndexOffset) / kIndexBytes) {
     throw DesignReadError("not a JPX file: the colour list overlaps the stitch data");
   }
   if (header.stitch_offset > file.size()) {
@@ -46,10 +46,10 @@ Header read_header(ByteCursor& file) {
 // Janome machines show, and the records' layout is known from one producer only.
 Pattern read_jpx(std::span<const std::uint8_t> data) {
   ByteCursor file(data);
-  const Header header = read_header(file);
+  const JpxHeader header = read_jpx_header(file);
   Pattern pattern;
   pattern.threadlist.reserve(header.colors);
-  file.seek(kIndexOffset);
+  file.seek(kJpxIndexOffset);
   for (std::uint32_t block = 0; block < header.colors; ++block) {
     pattern.threadlist.push_back(jef::palette_thread(file.u32le()));
   }

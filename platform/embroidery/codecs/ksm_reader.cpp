@@ -2,6 +2,7 @@
 
 #include "platform/embroidery/byte_cursor.h"
 #include "platform/embroidery/codecs/codecs.h"
+#include "platform/embroidery/codecs/record_bytes.h"
 #include "platform/embroidery/codecs/relative_pen.h"
 #include "platform/embroidery/format_table.h"
 #include "platform/embroidery/large_buffer.h"
@@ -9,24 +10,24 @@
 namespace embroidery {
 namespace {
 
-constexpr std::size_t kHeaderSize = 0x200;  // blank in every file seen
-constexpr std::size_t kRecordSize = 3;
+constexpr std::size_t kKsmHeaderSize = 0x200;  // blank in every file seen
+constexpr std::size_t kKsmRecordSize = 3;
 
 // Record: |dy|, |dx|, control.
-constexpr std::uint8_t kRecordBit = 0x80;  // set in every record
-constexpr std::uint8_t kNegativeX = 0x40;
-constexpr std::uint8_t kNegativeY = 0x20;  // in the file's y-up sense
-constexpr std::uint8_t kCodeMask = 0x1F;
+constexpr std::uint8_t kKsmRecordBit = 0x80;  // set in every record
+constexpr std::uint8_t kKsmNegativeX = 0x40;
+constexpr std::uint8_t kKsmNegativeY = 0x20;  // in the file's y-up sense
+constexpr std::uint8_t kKsmCodeMask = 0x1F;
 
 constexpr std::uint8_t kPlain = 0x00;  // a stitch while sewing, a jump otherwise
-constexpr std::uint8_t kStop = 0x05;
+constexpr std::uint8_t kKsmStop = 0x05;
 constexpr std::uint8_t kStopSewing = 0x07;
-constexpr std::uint8_t kEnd = 0x08;
+constexpr std::uint8_t kKsmEnd = 0x08;
 constexpr std::uint8_t kStopSewingAfterChange = 0x09;
 constexpr std::uint8_t kMoveAfterStop = 0x0A;
-constexpr std::uint8_t kFirstNeedle = 0x0B;  // needle (code - 0x0A), needles 1 to 8
-constexpr std::uint8_t kLastNeedle = 0x12;
-constexpr std::uint8_t kTrim = 0x13;
+constexpr std::uint8_t kKsmFirstNeedle = 0x0B;  // needle (code - 0x0A), needles 1 to 8
+constexpr std::uint8_t kKsmLastNeedle = 0x12;
+constexpr std::uint8_t kKsmTrim = 0x13;
 constexpr std::uint8_t kJumpRunStart = 0x17;
 constexpr std::uint8_t kJumpRunEnd = 0x18;  // the needle goes down again
 constexpr std::uint8_t kResume = 0x19;      // sewing resumes after a trim or a change
@@ -34,11 +35,6 @@ constexpr std::uint8_t kEndOfBlock = 0x1B;
 constexpr std::uint8_t kChange = 0x1C;  // colour change without a needle number
 constexpr std::uint8_t kChangeSeventh = 0x1D;
 constexpr std::uint8_t kChangeEighth = 0x1E;
-
-std::string hex_byte(std::uint8_t value) {
-  constexpr char kDigits[] = "0123456789abcdef";
-  return {kDigits[value >> 4], kDigits[value & 0x0F]};
-}
 
 // KSM says "sew" or "move" by state, not per record: trims and changes stop sewing, the resume
 // and jump-run codes start it again, and plain records sew or move according to the state. Every
@@ -50,13 +46,13 @@ class KsmStreamReader {
       : cursor_(records), pattern_(pattern), pen_(pattern) {}
 
   void read() {
-    while (cursor_.has(kRecordSize)) {
+    while (cursor_.has(kKsmRecordSize)) {
       const std::size_t start = cursor_.position();
       const bool first_record = start == 0;
       const std::uint8_t y_magnitude = cursor_.u8();
       const std::uint8_t x_magnitude = cursor_.u8();
       const std::uint8_t control = cursor_.u8();
-      if ((control & kRecordBit) == 0 || !known(control & kCodeMask)) {
+      if ((control & kKsmRecordBit) == 0 || !known(control & kKsmCodeMask)) {
         if (first_record) {
           throw DesignReadError("not a KSM file: the first record has the unknown control byte " +
                                 hex_byte(control));
@@ -64,9 +60,9 @@ class KsmStreamReader {
         pattern_.damage = ReadDamage{ReadDamage::Kind::kUnknownRecord, cursor_.size() - start};
         return;
       }
-      const int dx = (control & kNegativeX) != 0 ? -x_magnitude : x_magnitude;
-      const int dy = (control & kNegativeY) != 0 ? y_magnitude : -y_magnitude;
-      if (!record(control & kCodeMask, dx, dy)) return;
+      const int dx = (control & kKsmNegativeX) != 0 ? -x_magnitude : x_magnitude;
+      const int dy = (control & kKsmNegativeY) != 0 ? y_magnitude : -y_magnitude;
+      if (!record(control & kKsmCodeMask, dx, dy)) return;
     }
     pattern_.damage = ReadDamage{ReadDamage::Kind::kNoEndRecord};
   }
@@ -75,12 +71,12 @@ class KsmStreamReader {
   static bool known(std::uint8_t code) {
     switch (code) {
       case kPlain:
-      case kStop:
+      case kKsmStop:
       case kStopSewing:
-      case kEnd:
+      case kKsmEnd:
       case kStopSewingAfterChange:
       case kMoveAfterStop:
-      case kTrim:
+      case kKsmTrim:
       case kJumpRunStart:
       case kJumpRunEnd:
       case kResume:
@@ -90,7 +86,7 @@ class KsmStreamReader {
       case kChangeEighth:
         return true;
       default:
-        return code >= kFirstNeedle && code <= kLastNeedle;
+        return code >= kKsmFirstNeedle && code <= kKsmLastNeedle;
     }
   }
 
@@ -127,7 +123,7 @@ class KsmStreamReader {
     switch (code) {
       case kStopSewing:
       case kStopSewingAfterChange:
-      case kTrim:
+      case kKsmTrim:
         if (stitched_yet_) pen_.mark(TRIM);
         sewing_ = false;
         return true;
@@ -139,16 +135,16 @@ class KsmStreamReader {
       case kChangeEighth:
         change(COLOR_CHANGE);
         return true;
-      case kStop:
+      case kKsmStop:
         pen_.mark(STOP);
         return true;
       case kEndOfBlock:
         sewing_ = true;
         return true;
-      case kEnd:
+      case kKsmEnd:
         return false;
       default:
-        if (code >= kFirstNeedle && code <= kLastNeedle) change(NEEDLE_SET);
+        if (code >= kKsmFirstNeedle && code <= kKsmLastNeedle) change(NEEDLE_SET);
         return true;  // plain, jump-run and resume records did all they do above
     }
   }
@@ -172,14 +168,14 @@ class KsmStreamReader {
 // Pfaff KSM: a blank 512-byte header, then 3-byte records in tenths of a millimetre.
 Pattern read_ksm(std::span<const std::uint8_t> data) {
   ByteCursor cursor(data);
-  if (!cursor.has(kHeaderSize + kRecordSize)) {
-    throw DesignReadError(cursor.has(kHeaderSize)
+  if (!cursor.has(kKsmHeaderSize + kKsmRecordSize)) {
+    throw DesignReadError(cursor.has(kKsmHeaderSize)
                               ? "KSM file ends after its header, before any record"
                               : "KSM file is shorter than its 512-byte header");
   }
-  const ByteCursor records = cursor.slice(kHeaderSize, cursor.size());
+  const ByteCursor records = cursor.slice(kKsmHeaderSize, cursor.size());
   Pattern pattern;
-  reserve_large(pattern.stitches, records.remaining() / kRecordSize + 1);
+  reserve_large(pattern.stitches, records.remaining() / kKsmRecordSize + 1);
   KsmStreamReader(records, pattern).read();
   pattern.end();
   return pattern;

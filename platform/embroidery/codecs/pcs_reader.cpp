@@ -16,11 +16,11 @@ namespace embroidery {
 namespace {
 
 constexpr std::uint8_t kVersion = 0x32;  // '2' in every file of every producer seen
-constexpr std::size_t kRecordSize = 9;
+constexpr std::size_t kPcsRecordSize = 9;
 constexpr std::size_t kControlByte = 8;
 constexpr std::uint8_t kColorChangeBit = 0x01;
 constexpr std::uint8_t kJumpBit = 0x04;
-constexpr std::uint8_t kStitch = 0x00;
+constexpr std::uint8_t kPcsStitch = 0x00;
 
 // Positions are fixed point with 8 fraction bits. In the native unit of 1/6 mm a tenth of a
 // millimetre is 0.6 units, i.e. 153.6 raw steps.
@@ -33,14 +33,14 @@ constexpr std::int32_t kRawPerTenthPcmGrid = 150;
 // record into thousands of moves in the file a design is converted to.
 constexpr double kMaxPositionTenths = 10'000;
 
-struct Layout {
+struct PcsLayout {
   const char* name;
   bool big_endian;
   std::size_t table_entry_bytes;  // R, G, B, 0 in PCS; a u16 palette index in PCM
 };
 
-constexpr Layout kPcsLayout{"PCS", false, 4};
-constexpr Layout kPcmLayout{"PCM", true, 2};
+constexpr PcsLayout kPcsLayout{"PCS", false, 4};
+constexpr PcsLayout kPcmLayout{"PCM", true, 2};
 
 struct Record {
   std::int32_t x = 0;
@@ -50,7 +50,7 @@ struct Record {
   std::uint8_t color_index() const { return static_cast<std::uint8_t>(x & 0xFF); }
   bool is_color_change() const { return control & kColorChangeBit; }
   bool is_jump() const { return !is_color_change() && (control & kJumpBit); }
-  bool is_stitch() const { return control == kStitch; }
+  bool is_stitch() const { return control == kPcsStitch; }
 };
 
 struct FileParts {
@@ -62,16 +62,16 @@ struct FileParts {
 // Files end in padding without an end record: whole all-zero records (which would read as a
 // stitch at the hoop's origin) and a few stray bytes.
 std::span<const std::uint8_t> records_without_padding(std::span<const std::uint8_t> body) {
-  std::size_t count = body.size() / kRecordSize;
+  std::size_t count = body.size() / kPcsRecordSize;
   while (count > 0) {
-    const auto last = body.subspan((count - 1) * kRecordSize, kRecordSize);
+    const auto last = body.subspan((count - 1) * kPcsRecordSize, kPcsRecordSize);
     if (std::any_of(last.begin(), last.end(), [](std::uint8_t byte) { return byte != 0; })) break;
     --count;
   }
-  return body.first(count * kRecordSize);
+  return body.first(count * kPcsRecordSize);
 }
 
-FileParts split_file(std::span<const std::uint8_t> data, const Layout& layout) {
+FileParts split_file(std::span<const std::uint8_t> data, const PcsLayout& layout) {
   ByteCursor cursor(data);
   const std::uint8_t version = cursor.u8();
   cursor.skip(1);  // hoop code: producers write it regardless of the extension
@@ -97,7 +97,7 @@ FileParts split_file(std::span<const std::uint8_t> data, const Layout& layout) {
 }
 
 template <bool kBigEndian>
-[[gnu::always_inline]] inline std::int32_t s32_at(std::span<const std::uint8_t, kRecordSize> bytes,
+[[gnu::always_inline]] inline std::int32_t s32_at(std::span<const std::uint8_t, kPcsRecordSize> bytes,
                                                   std::size_t at) {
   const std::uint32_t b0 = bytes[at], b1 = bytes[at + 1], b2 = bytes[at + 2], b3 = bytes[at + 3];
   return static_cast<std::int32_t>(kBigEndian ? b0 << 24 | b1 << 16 | b2 << 8 | b3
@@ -110,7 +110,7 @@ template <bool kBigEndian>
 template <bool kBigEndian>
 [[gnu::always_inline]] inline Record record_at(std::span<const std::uint8_t> records,
                                                std::size_t index) {
-  const auto bytes = records.subspan(index * kRecordSize).first<kRecordSize>();
+  const auto bytes = records.subspan(index * kPcsRecordSize).first<kPcsRecordSize>();
   return {s32_at<kBigEndian>(bytes, 0), s32_at<kBigEndian>(bytes, 4), bytes[kControlByte]};
 }
 
@@ -118,7 +118,7 @@ template <bool kBigEndian>
 // 1/6 mm producers land on the grid only at multiples of 12.5 mm, which no real design keeps to.
 double pcm_raw_per_tenth(const FileParts& parts) {
   bool any_off_origin = false;
-  const std::size_t count = parts.records.size() / kRecordSize;
+  const std::size_t count = parts.records.size() / kPcsRecordSize;
   for (std::size_t index = 0; index < count; ++index) {
     const Record record = record_at<true>(parts.records, index);
     if (record.is_color_change()) continue;
@@ -133,7 +133,7 @@ double pcm_raw_per_tenth(const FileParts& parts) {
 // The thread a colour-change record selects.
 class ColorSource {
  public:
-  ColorSource(const FileParts& parts, const Layout& layout) : parts_(parts), layout_(layout) {
+  ColorSource(const FileParts& parts, const PcsLayout& layout) : parts_(parts), layout_(layout) {
     if (!layout.big_endian) pcs_has_colors_ = pcs_table_has_colors();
   }
 
@@ -175,16 +175,16 @@ class ColorSource {
   }
 
   const FileParts& parts_;
-  const Layout& layout_;
+  const PcsLayout& layout_;
   bool pcs_has_colors_ = false;
 };
 
 template <bool kBigEndian>
-Pattern read_family(std::span<const std::uint8_t> data, const Layout& layout) {
+Pattern read_family(std::span<const std::uint8_t> data, const PcsLayout& layout) {
   const FileParts parts = split_file(data, layout);
   const double raw_per_tenth = kBigEndian ? pcm_raw_per_tenth(parts) : kRawPerTenthSixthMm;
   const ColorSource colors(parts, layout);
-  const std::size_t count = parts.records.size() / kRecordSize;
+  const std::size_t count = parts.records.size() / kPcsRecordSize;
 
   Pattern pattern;
   reserve_large(pattern.stitches, count + 1);
@@ -213,7 +213,7 @@ Pattern read_family(std::span<const std::uint8_t> data, const Layout& layout) {
       }
       // Stop rather than guess. The files have no end record and an unreliable count, so this is
       // the one thing that tells that a design broke off.
-      pattern.damage = ReadDamage{ReadDamage::Kind::kUnknownRecord, (count - index) * kRecordSize};
+      pattern.damage = ReadDamage{ReadDamage::Kind::kUnknownRecord, (count - index) * kPcsRecordSize};
       break;
     }
     if (threads.empty()) threads.push_back(colors.first_thread());

@@ -24,6 +24,10 @@ inline constexpr std::string_view kPecSignature = "#PEC0001";
 // A block can list at most 255 colours: the count byte holds count - 1 and 0xFF means none.
 inline constexpr std::size_t kMaxPecColors = 255;
 inline constexpr std::size_t kPecMaxMove = 2047;
+// The label field: the design name, space-padded.
+inline constexpr std::size_t kPecLabelLength = 16;
+// The colour count byte of a block without colours.
+inline constexpr std::uint8_t kPecNoColors = 0xFF;
 
 // What the reader of a block found besides the stitches.
 struct PecBlockContent {

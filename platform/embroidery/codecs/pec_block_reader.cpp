@@ -12,14 +12,12 @@ namespace embroidery {
 namespace {
 
 constexpr std::size_t kLabelOffset = 3;
-constexpr std::size_t kLabelLength = 16;
-constexpr std::size_t kColorCountOffset = 48;
+constexpr std::size_t kPecColorCountOffset = 48;
 constexpr std::size_t kSectionOffset = 512;
 constexpr std::size_t kSectionLengthOffset = 514;
 constexpr std::size_t kStreamOffset = 528;
 // The vendor writes an empty design as a 13-byte section without stream.
 constexpr std::size_t kShortestSectionWithStream = kStreamOffset - kSectionOffset + 1;
-constexpr std::uint8_t kNoColors = 0xFF;
 
 constexpr std::uint8_t kEndByte = 0xFF;
 constexpr std::uint8_t kChangeByte = 0xFE;
@@ -120,11 +118,11 @@ PecBlockContent read_pec_block(ByteCursor block, Pattern& pattern) {
   if (block.text(kLabelOffset) != "LA:")
     throw DesignReadError("PEC block does not start with 'LA:'");
   PecBlockContent content;
-  content.label = printable_label(block.bytes(kLabelLength));
+  content.label = printable_label(block.bytes(kPecLabelLength));
 
-  block.seek(kColorCountOffset);
+  block.seek(kPecColorCountOffset);
   const std::uint8_t count_byte = block.u8();
-  if (count_byte != kNoColors) {
+  if (count_byte != kPecNoColors) {
     const auto indices = block.bytes(std::size_t{count_byte} + 1);
     content.color_indices.assign(indices.begin(), indices.end());
   }

@@ -15,11 +15,10 @@ namespace embroidery {
 namespace {
 
 constexpr std::size_t kHeaderLength = 512;
-constexpr std::size_t kLabelLength = 16;
 // Longer labels, and characters other than letters and digits, have broken files on machines.
 constexpr std::size_t kSafeLabelLength = 8;
 constexpr std::string_view kDefaultLabel = "Untitled";
-constexpr std::uint8_t kPadding = 0x20;
+constexpr std::uint8_t kPecBlockPadding = 0x20;
 constexpr std::uint8_t kLineEnd = 0x0D;
 constexpr std::size_t kBlankFieldLength = 12;
 // Row stride and row count of the thumbnails, as the header announces them.
@@ -28,7 +27,6 @@ constexpr std::uint8_t kThumbnailRowsByte = kPecThumbnailHeight;
 // The bytes the vendor's own software writes between the thumbnail size and the colour count.
 constexpr std::uint8_t kVendorHeaderTail[] = {0x20, 0x20, 0x20, 0x20, 0x64, 0x20,
                                               0x00, 0x20, 0x00, 0x20, 0x20, 0x20};
-constexpr std::uint8_t kNoColors = 0xFF;
 constexpr std::uint8_t kSectionMarker[] = {0x31, 0xFF, 0xF0};
 constexpr std::uint16_t kSectionConstantA = 0x01E0;
 constexpr std::uint16_t kSectionConstantB = 0x01B0;
@@ -193,22 +191,22 @@ void assign_block_threads(PecDesign& design, const Pattern& pattern) {
 void write_header(ByteWriter& out, const PecDesign& design) {
   const std::size_t start = out.size();
   out.text("LA:");
-  out.text(design.label.substr(0, kLabelLength));
-  out.fill(kPadding, kLabelLength - std::min(design.label.size(), kLabelLength));
+  out.text(design.label.substr(0, kPecLabelLength));
+  out.fill(kPecBlockPadding, kPecLabelLength - std::min(design.label.size(), kPecLabelLength));
   out.u8(kLineEnd);
-  out.fill(kPadding, kBlankFieldLength);
+  out.fill(kPecBlockPadding, kBlankFieldLength);
   out.u8(0xFF);
   out.u8(0x00);
   out.u8(kThumbnailStrideByte);
   out.u8(kThumbnailRowsByte);
   out.append(kVendorHeaderTail);
   if (design.color_indices.empty()) {
-    out.u8(kNoColors);
+    out.u8(kPecNoColors);
   } else {
     out.u8(static_cast<std::uint8_t>(design.color_indices.size() - 1));
     out.append(design.color_indices);
   }
-  out.fill(kPadding, start + kHeaderLength - out.size());
+  out.fill(kPecBlockPadding, start + kHeaderLength - out.size());
 }
 
 void write_stitch_section(ByteWriter& out, const PecDesign& design, PecBlockBody& body) {

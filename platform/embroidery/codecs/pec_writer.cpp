@@ -10,7 +10,7 @@ namespace embroidery {
 namespace {
 
 // The block's header and stitch section header.
-constexpr std::size_t kFixedPartsBytes = 1024;
+constexpr std::size_t kPecFixedPartsBytes = 1024;
 
 }  // namespace
 
@@ -36,7 +36,7 @@ std::vector<std::uint8_t> write_pec(const Pattern& pattern) {
     return out.take();
   }
   out.reserve(body->stream().size() + (1 + design.color_indices.size()) * kPecThumbnailBytes +
-              kFixedPartsBytes);
+              kPecFixedPartsBytes);
   write_pec_block(out, design, *body);
   return out.take();
 }

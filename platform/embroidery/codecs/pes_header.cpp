@@ -13,8 +13,6 @@ namespace {
 constexpr std::size_t kVersionOffset = 4;
 constexpr std::size_t kVersionDigits = 4;
 constexpr std::size_t kBodyOffset = 12;
-constexpr std::array<const char*, 5> kTextNames = {"name", "category", "author", "keywords",
-                                                   "comments"};
 
 // Versions by the number their four digits make.
 constexpr int kVersion4 = 40;
@@ -109,7 +107,7 @@ class HeaderParser {
   }
 
   bool read_texts() {
-    for (const char* name : kTextNames) {
+    for (const char* name : kPesTextNames) {
       const std::optional<std::string> text = short_string();
       if (!text) return false;
       if (!text->empty()) header_.texts[name] = *text;

@@ -4,6 +4,8 @@
 // this reader does not know ends the reading with what was found so far; the stitches always
 // come from the PEC block.
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <span>
@@ -13,6 +15,12 @@
 #include "platform/embroidery/pattern.h"
 
 namespace embroidery {
+
+// Where a PES file keeps the offset of its PEC block (u32).
+inline constexpr std::size_t kPesPecOffsetField = 8;
+// The design's texts, in the order of the header's string fields.
+inline constexpr std::array<const char*, 5> kPesTextNames = {"name", "category", "author",
+                                                            "keywords", "comments"};
 
 struct PesHeader {
   int version = 0;  // the four digits after "#PES" as a number: 1, 20, 30, ... 60, ... 111

@@ -13,7 +13,6 @@ namespace embroidery {
 namespace {
 
 constexpr std::string_view kPesMagic = "#PES";
-constexpr std::size_t kPecOffsetField = 8;
 constexpr std::size_t kSmallestHeader = 12;
 
 std::optional<int> decimal_value(const std::string& text) {
@@ -92,7 +91,7 @@ Pattern read_pes(std::span<const std::uint8_t> data) {
   if (magic.substr(0, kPesMagic.size()) != kPesMagic) {
     throw DesignReadError("not a PES file: it does not start with '#PES'");
   }
-  file.seek(kPecOffsetField);
+  file.seek(kPesPecOffsetField);
   const std::size_t pec_offset = file.u32le();
   if (!file.ok()) throw DesignReadError("PES file ends inside its header");
   if (pec_offset < kSmallestHeader || pec_offset >= data.size()) {

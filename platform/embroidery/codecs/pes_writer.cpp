@@ -12,6 +12,7 @@
 #include "platform/embroidery/codecs/pec_block.h"
 #include "platform/embroidery/codecs/pec_block_body.h"
 #include "platform/embroidery/codecs/pec_thumbnail.h"
+#include "platform/embroidery/codecs/pes_header.h"
 #include "platform/embroidery/codecs/pes_text.h"
 #include "platform/embroidery/format_table.h"
 #include "platform/embroidery/thread_text.h"
@@ -19,11 +20,8 @@
 namespace embroidery {
 namespace {
 
-constexpr std::string_view kMagic = "#PES0060";
-constexpr std::size_t kPecOffsetField = 8;
+constexpr std::string_view kPesVersion6Magic = "#PES0060";
 constexpr std::string_view kHeaderDigits = "02";
-constexpr std::array<const char*, 5> kTextNames = {"name", "category", "author", "keywords",
-                                                   "comments"};
 constexpr std::size_t kLongestText = 255;
 // Optimise hoop change, custom page, hoop 100 x 100 mm, existing area, page 200 x 200 mm,
 // sections 100 x 100, unknown, background and foreground colours, grid, axes, snap, grid
@@ -53,11 +51,10 @@ constexpr double kPageCentre = 1000;
 
 constexpr std::size_t kAddendumColorList = 128;
 constexpr std::size_t kAddendumImageBytes = 144;
-constexpr std::uint8_t kPadding = 0x20;
-constexpr std::uint8_t kNoColors = 0xFF;
+constexpr std::uint8_t kPesPadding = 0x20;
 // Room for what does not grow with the stitches, and for what each colour adds: a thumbnail, an
 // addendum image and RGB, a thread record and colour-log entries.
-constexpr std::size_t kFixedPartsBytes = 8192;
+constexpr std::size_t kPesFixedPartsBytes = 8192;
 constexpr std::size_t kThumbnailAndColorBytes = 2048;
 
 void write_short_string(ByteWriter& out, const std::string& utf8) {
@@ -84,11 +81,11 @@ inline void write_point(BulkByteWriter& out, int x, int y) {
 }
 
 void write_header(ByteWriter& out, const Pattern& pattern, const PecDesign& design) {
-  out.text(kMagic);
+  out.text(kPesVersion6Magic);
   out.u32le(0);  // PEC offset, patched once known
   out.u16le(1);
   out.text(kHeaderDigits);
-  for (const char* name : kTextNames) {
+  for (const char* name : kPesTextNames) {
     const auto text = pattern.metadata.find(name);
     write_short_string(out, text == pattern.metadata.end() ? std::string() : text->second);
   }
@@ -302,12 +299,12 @@ void write_addendum(ByteWriter& out, const PecDesign& design) {
   const std::size_t start = out.size();
   const std::size_t colors = design.color_indices.size();
   if (colors == 0) {
-    out.u8(kNoColors);
+    out.u8(kPecNoColors);
   } else {
     out.u8(static_cast<std::uint8_t>(colors - 1));
     out.append(std::span(design.color_indices).first(std::min(colors, kAddendumColorList - 1)));
   }
-  out.fill(kPadding, start + kAddendumColorList - out.size());
+  out.fill(kPesPadding, start + kAddendumColorList - out.size());
   out.fill(0, kAddendumImageBytes * colors);
   for (const PatternThread& thread : design.block_threads) {
     const auto [red, green, blue] = thread.color_components();
@@ -330,11 +327,11 @@ std::vector<std::uint8_t> write_pes(const Pattern& pattern) {
     // in the PEC stream. Reserving generously costs only address space, while growing would copy
     // the file.
     out.reserve(pattern.stitches.size() * 8 +
-                design.color_indices.size() * kThumbnailAndColorBytes + kFixedPartsBytes);
+                design.color_indices.size() * kThumbnailAndColorBytes + kPesFixedPartsBytes);
     write_header(out, pattern, design);
     if (!design.facts.sews) {
       write_no_objects(out);
-      out.patch_u32le(kPecOffsetField, static_cast<std::uint32_t>(out.size()));
+      out.patch_u32le(kPesPecOffsetField, static_cast<std::uint32_t>(out.size()));
       write_empty_pec_block(out, design);
       write_addendum(out, design);
       return out.take();
@@ -345,7 +342,7 @@ std::vector<std::uint8_t> write_pes(const Pattern& pattern) {
       correct_pec_design(design, pattern, std::move(found));
       continue;
     }
-    out.patch_u32le(kPecOffsetField, static_cast<std::uint32_t>(out.size()));
+    out.patch_u32le(kPesPecOffsetField, static_cast<std::uint32_t>(out.size()));
     write_pec_block(out, design, body);
     write_addendum(out, design);
     return out.take();

@@ -17,14 +17,14 @@ constexpr std::size_t kSignatureLength = 4;
 constexpr std::size_t kTextOffset = 8;
 constexpr std::size_t kSectionSignatureBytes = 10;  // `00 00 32 00 00 3C 2D 00 00 32`
 
-struct Layout {
+struct PhbLayout {
   std::string_view signature;
   std::size_t text_length;
   std::size_t color_count_offset;
 };
 
-constexpr Layout kPhcLayout{"#PHC", 36, 0x4D};
-constexpr Layout kPhbLayout{"#PHB", 72, 0x71};
+constexpr PhbLayout kPhcLayout{"#PHC", 36, 0x4D};
+constexpr PhbLayout kPhbLayout{"#PHB", 72, 0x71};
 
 // PHC: u32 at 0x30 plus 46 is where the chain starts: a u16 length and its section, a u32 length
 // and its section. (The byte at 0x2B that some readers take for an offset is the last character
@@ -53,17 +53,17 @@ std::string label_of(std::span<const std::uint8_t> text) {
   return label;
 }
 
-struct Header {
+struct PhbHeader {
   std::vector<PatternThread> threads;  // one per colour block, from the header's index list
   std::string label;
 };
 
-Header read_header(ByteCursor& file, const Layout& layout) {
+PhbHeader read_phb_header(ByteCursor& file, const PhbLayout& layout) {
   if (file.text(kSignatureLength) != layout.signature) {
     throw DesignReadError("not a " + std::string(layout.signature.substr(1)) +
                           " file: it does not start with '" + std::string(layout.signature) + "'");
   }
-  Header header;
+  PhbHeader header;
   file.seek(kTextOffset);
   header.label = label_of(file.bytes(layout.text_length));
   file.seek(layout.color_count_offset);
@@ -104,10 +104,10 @@ std::size_t phb_stream_start(ByteCursor& file) {
   return file.position();
 }
 
-Pattern read_brother_sections(std::span<const std::uint8_t> data, const Layout& layout,
+Pattern read_brother_sections(std::span<const std::uint8_t> data, const PhbLayout& layout,
                               std::size_t (*stream_start)(ByteCursor&)) {
   ByteCursor file(data);
-  Header header = read_header(file, layout);
+  PhbHeader header = read_phb_header(file, layout);
   const std::size_t start = stream_start(file);
   if (!file.ok() || start >= file.size()) {
     throw DesignReadError("design file ends before its stitch stream");

@@ -11,15 +11,15 @@ namespace {
 
 // Janome SEW: a colour count and Janome palette indices, tables and a preview in a fixed-size
 // header, then the Janome stitch stream.
-constexpr std::size_t kIndexOffset = 2;
+constexpr std::size_t kSewIndexOffset = 2;
 constexpr std::size_t kStitchOffset = 0x1D78;
 
-std::vector<PatternThread> read_threads(ByteCursor& file) {
+std::vector<PatternThread> read_sew_threads(ByteCursor& file) {
   const std::uint16_t colors = file.u16le();
   if (!file.ok()) throw DesignReadError("SEW file too short for its header");
   // The index list may run over the per-colour tables after it (they collide past 12 colours),
   // but never into the stitches.
-  if (kIndexOffset + 2 * std::size_t{colors} > kStitchOffset) {
+  if (kSewIndexOffset + 2 * std::size_t{colors} > kStitchOffset) {
     throw DesignReadError("not a SEW file: implausible colour count " + std::to_string(colors));
   }
   std::vector<PatternThread> threads;
@@ -35,7 +35,7 @@ std::vector<PatternThread> read_threads(ByteCursor& file) {
 Pattern read_sew(std::span<const std::uint8_t> data) {
   ByteCursor file(data);
   Pattern pattern;
-  pattern.threadlist = read_threads(file);
+  pattern.threadlist = read_sew_threads(file);
   file.seek(kStitchOffset);
   if (!file.has(2)) throw DesignReadError("SEW file ends before its stitch data");
   jef::read_stitch_stream(file, jef::ReadOptions{}, pattern);

@@ -19,10 +19,10 @@ constexpr std::size_t kDesignHeaderSize = 18;
 constexpr std::size_t kColorRecordSize = 14;
 constexpr std::size_t kColorRecordAfterIndex = kColorRecordSize - 5;  // zeros and a start point
 
-constexpr std::uint8_t kEscape = 0x80;
-constexpr std::uint8_t kJump = 0x01;        // `80 01` + s16 dx + s16 dy; later moves are jumps
+constexpr std::uint8_t kShvEscape = 0x80;
+constexpr std::uint8_t kShvJump = 0x01;        // `80 01` + s16 dx + s16 dy; later moves are jumps
 constexpr std::uint8_t kLeaveJumps = 0x02;  // later moves are stitches again
-constexpr std::uint8_t kMarker = 0x03;      // no effect
+constexpr std::uint8_t kShvMarker = 0x03;      // no effect
 constexpr std::size_t kJumpOperandSize = 4;
 // Colours change by counting "units": 3 for a long jump record, 1 for any other record.
 constexpr std::uint32_t kJumpUnits = 3;
@@ -32,7 +32,7 @@ struct ColorBlock {
   std::uint8_t palette_index = 0;
 };
 
-struct Layout {
+struct ShvLayout {
   std::string name;
   std::vector<ColorBlock> colors;
   std::size_t stitch_offset = 0;
@@ -45,8 +45,8 @@ std::string printable(const std::string& text) {
   return text;
 }
 
-Layout read_layout(ByteCursor& cursor) {
-  Layout layout;
+ShvLayout read_layout(ByteCursor& cursor) {
+  ShvLayout layout;
   cursor.seek(kBannerSize);  // its text differs between producers; some leave it blank
   layout.name = printable(cursor.text(cursor.u8()));
   const std::size_t width = cursor.u8();
@@ -69,9 +69,9 @@ Layout read_layout(ByteCursor& cursor) {
   return layout;
 }
 
-class StitchReader {
+class ShvStitchReader {
  public:
-  StitchReader(const std::vector<ColorBlock>& colors, Pattern& pattern)
+  ShvStitchReader(const std::vector<ColorBlock>& colors, Pattern& pattern)
       : colors_(colors), pattern_(pattern), pen_(pattern) {}
 
   void read(ByteCursor cursor) {
@@ -80,13 +80,13 @@ class StitchReader {
       change_color_when_due();
       const std::uint8_t first = cursor.u8();
       const std::uint8_t second = cursor.u8();
-      if (first != kEscape) {
+      if (first != kShvEscape) {
         pen_.move(static_cast<std::int8_t>(first), static_cast<std::int8_t>(second),
                   jumping_ ? JUMP : STITCH);
         ++units_;
         continue;
       }
-      if (second == kJump) {
+      if (second == kShvJump) {
         if (!cursor.has(kJumpOperandSize)) break;  // cut off by the end of the file
         const int dx = cursor.s16be();
         const int dy = cursor.s16be();
@@ -96,7 +96,7 @@ class StitchReader {
       } else if (second == kLeaveJumps) {
         jumping_ = false;
         ++units_;
-      } else if (second == kMarker) {
+      } else if (second == kShvMarker) {
         ++units_;
       } else {
         // An unknown code: stop rather than guess.
@@ -141,14 +141,14 @@ class StitchReader {
 
 Pattern read_shv(std::span<const std::uint8_t> data) {
   ByteCursor cursor(data);
-  const Layout layout = read_layout(cursor);
+  const ShvLayout layout = read_layout(cursor);
   Pattern pattern;
   const std::vector<PatternThread>& palette = shv_thread_palette();
   for (const ColorBlock& block : layout.colors)
     pattern.threadlist.push_back(palette[block.palette_index % palette.size()]);
   if (!layout.name.empty()) pattern.metadata["name"] = layout.name;
   reserve_large(pattern.stitches, cursor.remaining() / 2 + layout.colors.size() + 1);
-  StitchReader(layout.colors, pattern).read(cursor.slice(layout.stitch_offset, cursor.remaining()));
+  ShvStitchReader(layout.colors, pattern).read(cursor.slice(layout.stitch_offset, cursor.remaining()));
   pattern.end();
   return pattern;
 }

@@ -12,20 +12,20 @@ namespace embroidery {
 namespace {
 
 // "DESIGN:" and an 11-character name, a tab, "STITCHES:" and a count, then line ends.
-constexpr std::size_t kHeaderSize = 0x28;
-constexpr std::size_t kNameOffset = 7;
-constexpr std::size_t kNameLength = 11;
-constexpr std::size_t kRecordSize = 3;  // s8 dx, s8 dy (y up), control
+constexpr std::size_t kStcHeaderSize = 0x28;
+constexpr std::size_t kStcNameOffset = 7;
+constexpr std::size_t kStcNameLength = 11;
+constexpr std::size_t kStcRecordSize = 3;  // s8 dx, s8 dy (y up), control
 
-constexpr std::uint8_t kJump = 0x00;
-constexpr std::uint8_t kStitch = 0x01;
-constexpr std::uint8_t kEnd = 0x19;
+constexpr std::uint8_t kStcJump = 0x00;
+constexpr std::uint8_t kStcStitch = 0x01;
+constexpr std::uint8_t kStcEnd = 0x19;
 // Every other control names a needle: the next thread.
 
-std::string design_name(ByteCursor header) {
-  header.seek(kNameOffset);
+std::string stc_design_name(ByteCursor header) {
+  header.seek(kStcNameOffset);
   std::string name;
-  for (const std::uint8_t byte : header.bytes(kNameLength)) {
+  for (const std::uint8_t byte : header.bytes(kStcNameLength)) {
     if (byte < 0x20 || byte > 0x7E) break;
     name.push_back(static_cast<char>(byte));
   }
@@ -39,19 +39,19 @@ class StcStreamReader {
       : cursor_(cursor), pattern_(pattern), pen_(pattern) {}
 
   void read() {
-    while (cursor_.has(kRecordSize)) {
+    while (cursor_.has(kStcRecordSize)) {
       const int dx = cursor_.s8();
       const int dy = -cursor_.s8();  // the file's y grows upward
       const std::uint8_t control = cursor_.u8();
       switch (control) {
-        case kStitch:
+        case kStcStitch:
           pen_.move(dx, dy, STITCH);
           sewn_ = true;
           break;
-        case kJump:
+        case kStcJump:
           pen_.move(dx, dy, JUMP);
           break;
-        case kEnd:
+        case kStcEnd:
           return;
         default:
           needle(dx, dy);
@@ -78,13 +78,13 @@ class StcStreamReader {
 
 Pattern read_stc(std::span<const std::uint8_t> data) {
   ByteCursor cursor(data);
-  if (!cursor.has(kHeaderSize + kRecordSize))
+  if (!cursor.has(kStcHeaderSize + kStcRecordSize))
     throw DesignReadError("STC file ends before its first record, after a 40-byte header");
   Pattern pattern;
-  reserve_large(pattern.stitches, (data.size() - kHeaderSize) / kRecordSize + 1);
-  StcStreamReader(cursor.slice(kHeaderSize, data.size() - kHeaderSize), pattern).read();
+  reserve_large(pattern.stitches, (data.size() - kStcHeaderSize) / kStcRecordSize + 1);
+  StcStreamReader(cursor.slice(kStcHeaderSize, data.size() - kStcHeaderSize), pattern).read();
   pattern.end();
-  const std::string name = design_name(cursor.slice(0, kHeaderSize));
+  const std::string name = stc_design_name(cursor.slice(0, kStcHeaderSize));
   if (!name.empty()) pattern.metadata["name"] = name;
   return pattern;
 }

@@ -14,31 +14,31 @@ namespace {
 
 // Data Stitch STX: "STX" and a version, the offsets of a colour table, of a colour sequence and
 // of the stitch data, then EXP records to the end of the file.
-constexpr std::string_view kSignature = "STX";
+constexpr std::string_view kStxSignature = "STX";
 constexpr std::size_t kTableSizeOffset = 8;
-constexpr std::size_t kHeaderSize = 0x18;
+constexpr std::size_t kStxHeaderSize = 0x18;
 constexpr std::size_t kTableEntryBytes = 3;
 constexpr int kMaxChannel = 63;  // channels are 6-bit
 
-struct Header {
+struct StxHeader {
   std::size_t table_size = 0;
   std::size_t table_offset = 0;
   std::size_t sequence_offset = 0;
   std::size_t stitch_offset = 0;
 };
 
-Header read_header(ByteCursor& file) {
-  if (file.text(kSignature.size()) != kSignature) {
+StxHeader read_stx_header(ByteCursor& file) {
+  if (file.text(kStxSignature.size()) != kStxSignature) {
     throw DesignReadError("not an STX file: it does not start with 'STX'");
   }
   file.seek(kTableSizeOffset);
-  Header header;
+  StxHeader header;
   header.table_size = file.u32le();
   header.table_offset = file.u32le();
   header.sequence_offset = file.u32le();
   header.stitch_offset = file.u32le();
   if (!file.ok()) throw DesignReadError("STX file too short for its header");
-  if (header.stitch_offset < kHeaderSize || header.stitch_offset >= file.size()) {
+  if (header.stitch_offset < kStxHeaderSize || header.stitch_offset >= file.size()) {
     throw DesignReadError("STX file has no stitch data at its stitch offset");
   }
   return header;
@@ -52,7 +52,7 @@ std::uint32_t eight_bit(std::uint8_t channel) {
 // Block b has the table entry that entry b of the colour sequence (big-endian u16 values, up to
 // the stitch data) names. Producers that do not know the design's colours write a fixed dummy
 // table there; it is still what the file says.
-std::vector<PatternThread> read_threads(const ByteCursor& file, const Header& header,
+std::vector<PatternThread> read_stx_threads(const ByteCursor& file, const StxHeader& header,
                                         std::size_t blocks) {
   ByteCursor table = file.slice(header.table_offset, header.table_size);
   const std::size_t entries = table.size() / kTableEntryBytes;
@@ -81,7 +81,7 @@ std::vector<PatternThread> read_threads(const ByteCursor& file, const Header& he
 
 Pattern read_stx(std::span<const std::uint8_t> data) {
   ByteCursor file(data);
-  const Header header = read_header(file);
+  const StxHeader header = read_stx_header(file);
   Pattern pattern;
   const ByteCursor stream = file.slice(header.stitch_offset, file.size() - header.stitch_offset);
   reserve_large(pattern.stitches, stream.size() / 2 + 1);
@@ -91,7 +91,7 @@ Pattern read_stx(std::span<const std::uint8_t> data) {
     throw DesignReadError("STX stitch data starts with an unknown command");
   }
   pattern.end();
-  pattern.threadlist = read_threads(file, header, count_color_changes(pattern) + 1);
+  pattern.threadlist = read_stx_threads(file, header, count_color_changes(pattern) + 1);
   return pattern;
 }
 

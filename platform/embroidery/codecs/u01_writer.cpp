@@ -11,10 +11,8 @@
 namespace embroidery {
 namespace {
 
-using namespace u01;
-
 // The format could hold 255 per axis, but 127 is what common writers use and machines take.
-constexpr int kMaxDisplacement = 127;
+constexpr int kU01MaxDisplacement = 127;
 // Colour blocks take needles 1...7 in turn, as the commercial program's files do; a change
 // never selects the needle already in use, so every change stays visible to a reader.
 constexpr int kNeedleCount = 7;
@@ -22,8 +20,8 @@ constexpr std::size_t kUnknownFieldSize = 4;
 
 EncoderLimits u01_limits() {
   EncoderLimits limits;
-  limits.max_stitch = kMaxDisplacement;
-  limits.max_jump = kMaxDisplacement;
+  limits.max_stitch = kU01MaxDisplacement;
+  limits.max_jump = kU01MaxDisplacement;
   limits.trim = TrimStyle::Native;
   limits.stop = StopStyle::Native;  // C00: a pause that keeps the needle
   return limits;
@@ -36,31 +34,31 @@ std::uint16_t s16_field(int value) {
 }
 
 std::uint8_t needle_code(std::size_t thread) {
-  return static_cast<std::uint8_t>(kStop + 1 + thread % kNeedleCount);
+  return static_cast<std::uint8_t>(u01::kStop + 1 + thread % kNeedleCount);
 }
 
 std::uint8_t command_code(const EncodedRecord& record) {
   switch (record.command) {
     case JUMP:
-      return kJump;
+      return u01::kJump;
     case TRIM:
-      return kBobbinTrim;
+      return u01::kBobbinTrim;
     case STOP:
-      return kStop;
+      return u01::kStop;
     case COLOR_CHANGE:
       return needle_code(record.thread);
     case END:
-      return kEnd;
+      return u01::kEnd;
     default:
-      return kStitch;
+      return u01::kStitch;
   }
 }
 
 // dy is in the file's y-up sense. Every known file sets a sign bit for a zero magnitude too.
 void write_record(BulkByteWriter& out, std::uint8_t code, int dx, int dy) {
-  std::uint8_t control = kRecordBit | code;
-  if (dx <= 0) control |= kNegativeX;
-  if (dy <= 0) control |= kNegativeY;
+  std::uint8_t control = u01::kRecordBit | code;
+  if (dx <= 0) control |= u01::kNegativeX;
+  if (dy <= 0) control |= u01::kNegativeY;
   PackedBytes record;
   record.u8(control);
   record.u8(static_cast<std::uint8_t>(std::abs(dy)));
@@ -71,7 +69,7 @@ void write_record(BulkByteWriter& out, std::uint8_t code, int dx, int dy) {
 
 // What the header says of the records, gathered while they stream into the file: extents from
 // the start point over every record, the end point and the record count; y up.
-class HeaderTally {
+class U01HeaderTally {
  public:
   void add(const EncodedRecord& record) {
     left_ = std::min(left_, record.x);
@@ -83,7 +81,7 @@ class HeaderTally {
   }
 
   void write(ByteWriter& out) const {
-    out.fill(kFiller, kFillerSize);
+    out.fill(u01::kFiller, u01::kFillerSize);
     out.u16le(s16_field(left_));
     out.u16le(s16_field(bottom_));
     out.u16le(s16_field(right_));
@@ -92,7 +90,7 @@ class HeaderTally {
     out.u32le(static_cast<std::uint32_t>(records_));
     out.u16le(s16_field(last_.x));
     out.u16le(s16_field(-last_.y));
-    out.fill(0, kHeaderSize - out.size());
+    out.fill(0, u01::kHeaderSize - out.size());
   }
 
  private:
@@ -107,13 +105,13 @@ class HeaderTally {
 // they are all counted.
 std::vector<std::uint8_t> write_u01(const Pattern& pattern) {
   ByteWriter out;
-  out.reserve(kHeaderSize + reservation_for(pattern, kRecordSize),
-              kHeaderSize + pattern.stitches.size() * kRecordSize);
-  out.fill(0, kHeaderSize);
+  out.reserve(u01::kHeaderSize + reservation_for(pattern, u01::kRecordSize),
+              u01::kHeaderSize + pattern.stitches.size() * u01::kRecordSize);
+  out.fill(0, u01::kHeaderSize);
   // U01 names needles, not "the next colour", so the first block selects its needle too.
   BulkByteWriter records(out);
   write_record(records, needle_code(0), 0, 0);
-  HeaderTally tally;
+  U01HeaderTally tally;
   encode_stitches(pattern, u01_limits(), [&](const EncodedRecord& record) {
     tally.add(record);
     write_record(records, command_code(record), record.dx, -record.dy);

@@ -48,7 +48,7 @@ constexpr std::array<std::uint8_t, 400> kColorKey = {
 constexpr std::size_t kDecodableColors = kColorKey.size() / kColorSize;
 
 // The colours the key can decode; a design with more colours gets no thread for the rest.
-std::vector<PatternThread> read_threads(ByteCursor& cursor, std::uint32_t colors) {
+std::vector<PatternThread> read_vip_threads(ByteCursor& cursor, std::uint32_t colors) {
   const std::size_t decodable = std::min<std::size_t>(colors, kDecodableColors);
   cursor.seek(kColorTableOffset);
   const std::span<const std::uint8_t> stored = cursor.bytes(decodable * kColorSize);
@@ -107,7 +107,7 @@ Pattern read_vip(std::span<const std::uint8_t> data) {
       kColorTableOffset + std::size_t{header.colors} * kBytesPerColor;
   hus::check_layout(header, name_length_offset + kNameLengthSize, data.size(), "VIP");
   Pattern pattern;
-  pattern.threadlist = read_threads(cursor, header.colors);
+  pattern.threadlist = read_vip_threads(cursor, header.colors);
   const std::string name = read_name(cursor, name_length_offset, header.command_offset);
   if (!name.empty()) {
     pattern.metadata["name"] = name;

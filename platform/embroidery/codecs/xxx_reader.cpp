@@ -19,8 +19,6 @@
 namespace embroidery {
 namespace {
 
-using namespace xxx;
-
 constexpr std::size_t kBytesPerShortRecord = 2;
 constexpr std::size_t kCommandRecordSize = 4;  // 7F, the code and two bytes
 
@@ -28,15 +26,15 @@ constexpr std::size_t kCommandRecordSize = 4;  // 7F, the code and two bytes
 // record is a jump or trim, and read as an offset those bytes point nowhere near an end marker.
 std::size_t records_start(std::span<const std::uint8_t> data) {
   ByteCursor cursor(data);
-  cursor.seek(kEndOffsetField);
+  cursor.seek(xxx::kEndOffsetField);
   const bool looks_like_record =
-      cursor.peek(0) == kCommand && (cursor.peek(1) == kJump || cursor.peek(1) == kTrim);
-  if (!looks_like_record) return kHeaderSize;
+      cursor.peek(0) == xxx::kCommand && (cursor.peek(1) == xxx::kJump || cursor.peek(1) == xxx::kTrim);
+  if (!looks_like_record) return xxx::kHeaderSize;
   ByteCursor target(data);
   target.seek(cursor.u32le());
   const bool points_at_marker =
-      target.ok() && target.peek(0) == kCommand && target.peek(1) == kEndMarker;
-  return points_at_marker ? kHeaderSize : kEndOffsetField;
+      target.ok() && target.peek(0) == xxx::kCommand && target.peek(1) == xxx::kEndMarker;
+  return points_at_marker ? xxx::kHeaderSize : xxx::kEndOffsetField;
 }
 
 class XxxReader {
@@ -44,7 +42,7 @@ class XxxReader {
   explicit XxxReader(std::span<const std::uint8_t> data) : data_(data), cursor_(data) {}
 
   Pattern read() {
-    if (data_.size() < kEndOffsetField + kBytesPerShortRecord) {
+    if (data_.size() < xxx::kEndOffsetField + kBytesPerShortRecord) {
       throw DesignReadError("not an XXX file: shorter than its header");
     }
     cursor_.seek(records_start(data_));
@@ -70,15 +68,15 @@ class XxxReader {
     if (!cursor_.has(kBytesPerShortRecord)) return false;
     const std::uint8_t first = cursor_.u8();
     switch (first) {
-      case kLongStitch:
-      case kLongJump: {
+      case xxx::kLongStitch:
+      case xxx::kLongJump: {
         if (!cursor_.has(4)) return false;
         const int dx = cursor_.s16le();
         const int dy = cursor_.s16le();
-        pen_.move(dx, dy, first == kLongStitch ? STITCH : JUMP);
+        pen_.move(dx, dy, first == xxx::kLongStitch ? STITCH : JUMP);
         return true;
       }
-      case kCommand:
+      case xxx::kCommand:
         return read_command();
       default: {
         const int dx = static_cast<std::int8_t>(first);
@@ -91,7 +89,7 @@ class XxxReader {
 
   bool read_command() {
     const std::uint8_t code = cursor_.u8();
-    if (code == kEndMarker) {
+    if (code == xxx::kEndMarker) {
       ended_ = true;
       enter_color_table();
       return false;
@@ -99,17 +97,17 @@ class XxxReader {
     if (!cursor_.has(2)) return false;
     const int dx = cursor_.s8();
     const int dy = cursor_.s8();
-    if (code == kJump) {
+    if (code == xxx::kJump) {
       pen_.move(dx, dy, JUMP);
-    } else if (code == kTrim) {
+    } else if (code == xxx::kTrim) {
       pen_.mark_then_jump(TRIM, dx, dy);
-    } else if (code >= kNextSlot && code <= kLastSlotSelect) {
-      change_to_slot(code == kNextSlot ? current_slot_ + 1 : code - kNextSlot);
+    } else if (code >= xxx::kNextSlot && code <= xxx::kLastSlotSelect) {
+      change_to_slot(code == xxx::kNextSlot ? current_slot_ + 1 : code - xxx::kNextSlot);
       if (dx != 0 || dy != 0) pen_.move(dx, dy, JUMP);
-    } else if (code == kEnd) {
+    } else if (code == xxx::kEnd) {
       ended_ = true;
       // The end marker and the colour table normally follow an END command directly.
-      if (cursor_.peek(0) == kCommand && cursor_.peek(1) == kEndMarker) {
+      if (cursor_.peek(0) == xxx::kCommand && cursor_.peek(1) == xxx::kEndMarker) {
         cursor_.skip(2);
         enter_color_table();
       }
@@ -140,13 +138,13 @@ class XxxReader {
   }
 
   void read_color_table() {
-    if (!cursor_.has(kTablePrefix + 4 * kSlotCount)) return;
-    cursor_.skip(kTablePrefix);
-    std::array<std::uint32_t, kSlotCount> slots{};
+    if (!cursor_.has(xxx::kTablePrefix + 4 * xxx::kSlotCount)) return;
+    cursor_.skip(xxx::kTablePrefix);
+    std::array<std::uint32_t, xxx::kSlotCount> slots{};
     for (std::uint32_t& color : slots) color = cursor_.u32be() & 0xFFFFFF;
     // A block past the last slot wraps around the table rather than inventing a colour.
     auto slot_color = [&slots](int slot) {
-      return slots[static_cast<std::size_t>(slot - 1) % kSlotCount];
+      return slots[static_cast<std::size_t>(slot - 1) % xxx::kSlotCount];
     };
     // A slot holding zero is black: the table has no mark for an unset colour.
     pattern_.threadlist.reserve(block_slots_.size());

@@ -21,8 +21,6 @@
 namespace embroidery {
 namespace {
 
-using namespace xxx;
-
 // Colour written for a block whose thread has no colour: the value real files use for a slot
 // nothing fills. The table has no mark for "no colour", so such a block reads back as black.
 constexpr std::uint32_t kUnknownColor = 0x000000;
@@ -59,7 +57,7 @@ std::vector<std::uint32_t> block_colors(const Pattern& pattern, std::size_t bloc
 
 // The colour table and, for every change, the second byte of its `7F` command.
 struct SlotPlan {
-  std::array<std::uint32_t, kSlotCount> table{};
+  std::array<std::uint32_t, xxx::kSlotCount> table{};
   std::vector<std::uint8_t> change_codes;
 };
 
@@ -67,7 +65,7 @@ struct SlotPlan {
 SlotPlan plan_one_slot_per_block(const std::vector<std::uint32_t>& colors) {
   SlotPlan plan;
   std::copy(colors.begin(), colors.end(), plan.table.begin());
-  plan.change_codes.assign(colors.size() - 1, kNextSlot);
+  plan.change_codes.assign(colors.size() - 1, xxx::kNextSlot);
   return plan;
 }
 
@@ -80,11 +78,11 @@ class SlotAllocator {
     int current = slot_for(colors.front());
     for (std::size_t block = 1; block < colors.size(); ++block) {
       int target = slot_for(colors[block]);
-      if (target != current + 1 && target > kHighestSelectableSlot) {
+      if (target != current + 1 && target > xxx::kHighestSelectableSlot) {
         target = nearest_reachable(colors[block], current);
       }
       plan_.change_codes.push_back(
-          target == current + 1 ? kNextSlot : static_cast<std::uint8_t>(kNextSlot + target));
+          target == current + 1 ? xxx::kNextSlot : static_cast<std::uint8_t>(xxx::kNextSlot + target));
       current = target;
     }
     return std::move(plan_);
@@ -95,7 +93,7 @@ class SlotAllocator {
     for (std::size_t slot = 0; slot < used_; ++slot) {
       if (plan_.table[slot] == color) return static_cast<int>(slot) + 1;
     }
-    if (used_ < kSlotCount) {
+    if (used_ < xxx::kSlotCount) {
       plan_.table[used_++] = color;
       return static_cast<int>(used_);
     }
@@ -103,7 +101,7 @@ class SlotAllocator {
   }
 
   int nearest_reachable(std::uint32_t color, int current) {
-    const int best_direct = nearest(color, 1, kHighestSelectableSlot);
+    const int best_direct = nearest(color, 1, xxx::kHighestSelectableSlot);
     const int next = current + 1;
     if (next > static_cast<int>(used_)) return best_direct;
     return distance(color, next) < distance(color, best_direct) ? next : best_direct;
@@ -126,7 +124,7 @@ class SlotAllocator {
 };
 
 SlotPlan plan_slots(const std::vector<std::uint32_t>& colors) {
-  if (colors.size() <= kSlotCount) return plan_one_slot_per_block(colors);
+  if (colors.size() <= xxx::kSlotCount) return plan_one_slot_per_block(colors);
   return SlotAllocator().plan(colors);
 }
 
@@ -141,7 +139,7 @@ std::uint16_t clamp_u16(long value) {
 }
 
 bool fits_short(const EncodedRecord& record) {
-  return std::abs(record.dx) <= kShortMoveLimit && std::abs(record.dy) <= kShortMoveLimit;
+  return std::abs(record.dx) <= xxx::kShortMoveLimit && std::abs(record.dy) <= xxx::kShortMoveLimit;
 }
 
 // The records stream straight into the file. What depends on all of them is filled in once they
@@ -152,13 +150,13 @@ class XxxWriter {
   explicit XxxWriter(const Pattern& pattern) : pattern_(pattern) {}
 
   std::vector<std::uint8_t> write() {
-    out_.reserve(kHeaderSize + reservation_for(pattern_, kLongestRecord) + kTableBytes,
-                 kHeaderSize + reservation_for(pattern_, kStitchRecord) + kTableBytes);
-    out_.fill(0, kHeaderSize);
+    out_.reserve(xxx::kHeaderSize + reservation_for(pattern_, kLongestRecord) + kTableBytes,
+                 xxx::kHeaderSize + reservation_for(pattern_, kStitchRecord) + kTableBytes);
+    out_.fill(0, xxx::kHeaderSize);
     std::size_t written = 0;
     encode_stitches(pattern_,
-                    {.max_stitch = kShortMoveLimit,
-                     .max_jump = kLongMoveLimit,
+                    {.max_stitch = xxx::kShortMoveLimit,
+                     .max_jump = xxx::kLongMoveLimit,
                      .trim = TrimStyle::Native,
                      .stop = StopStyle::AsColorChange},
                     [&](const EncodedRecord& record) {
@@ -172,10 +170,10 @@ class XxxWriter {
       out_.patch_u8(change_codes_at_[change], plan.change_codes.at(change));
     }
     const std::size_t marker = out_.size();
-    out_.u8(kCommand);
-    out_.u8(kEndMarker);
-    out_.u8(kEndMarkerTail[0]);
-    out_.u8(kEndMarkerTail[1]);
+    out_.u8(xxx::kCommand);
+    out_.u8(xxx::kEndMarker);
+    out_.u8(xxx::kEndMarkerTail[0]);
+    out_.u8(xxx::kEndMarkerTail[1]);
     write_color_table(plan);
     write_header(written, marker);
     return out_.take();
@@ -186,7 +184,7 @@ class XxxWriter {
   // A 7F command, or a long jump of five bytes.
   static constexpr std::size_t kLongestRecord = 5;
   // After the marker: 00 00, the slots, 00 FF FF FF and 00 01.
-  static constexpr std::size_t kTableBytes = 4 + kTablePrefix + 4 * kSlotCount + 4 + 2;
+  static constexpr std::size_t kTableBytes = 4 + xxx::kTablePrefix + 4 * xxx::kSlotCount + 4 + 2;
 
   // The box of every record, the last one, and the number of colour blocks.
   class Tally {
@@ -222,11 +220,11 @@ class XxxWriter {
         write_jump(record);
         break;
       case TRIM:
-        write_command(kTrim);
+        write_command(xxx::kTrim);
         break;
       default:  // COLOR_CHANGE; stops arrive as changes
         change_codes_at_.push_back(out_.size() + 1);
-        write_command(kNextSlot);
+        write_command(xxx::kNextSlot);
         break;
     }
   }
@@ -238,42 +236,42 @@ class XxxWriter {
 
   void write_jump(const EncodedRecord& record) {
     if (fits_short(record)) {
-      out_.u8(kCommand);
-      out_.u8(kJump);
+      out_.u8(xxx::kCommand);
+      out_.u8(xxx::kJump);
       write_short(record);
       return;
     }
-    out_.u8(kLongJump);
+    out_.u8(xxx::kLongJump);
     out_.u16le(static_cast<std::uint16_t>(record.dx));
     out_.u16le(static_cast<std::uint16_t>(-record.dy));
   }
 
   void write_command(std::uint8_t code) {
-    out_.u8(kCommand);
+    out_.u8(xxx::kCommand);
     out_.u8(code);
     out_.u16le(0);
   }
 
   void write_color_table(const SlotPlan& plan) {
-    out_.fill(0, kTablePrefix);
+    out_.fill(0, xxx::kTablePrefix);
     for (const std::uint32_t color : plan.table) out_.u32be(color);
-    out_.u32be(kTableTrailerColor);
-    out_.u16be(kTableEnd);
+    out_.u32be(xxx::kTableTrailerColor);
+    out_.u16be(xxx::kTableEnd);
   }
 
   // Readers ignore these fields; they are written as the most careful producers write them.
   void write_header(std::size_t written, std::size_t marker) {
     const EncodedRecord& last = tally_.last();
-    out_.patch_u32le(kRecordCountOffset, static_cast<std::uint32_t>(written));
-    out_.patch_u32le(kColorCountOffset, static_cast<std::uint32_t>(tally_.blocks()));
-    out_.patch_u16le(kWidthOffset, clamp_u16(tally_.max_x() - tally_.min_x()));
-    out_.patch_u16le(kHeightOffset, clamp_u16(tally_.max_y() - tally_.min_y()));
-    out_.patch_u16le(kFinalXOffset, static_cast<std::uint16_t>(clamp_s16(last.x)));
-    out_.patch_u16le(kFinalYOffset, static_cast<std::uint16_t>(clamp_s16(-long{last.y})));
-    out_.patch_u16le(kLeftDistanceOffset, static_cast<std::uint16_t>(clamp_s16(-tally_.min_x())));
+    out_.patch_u32le(xxx::kRecordCountOffset, static_cast<std::uint32_t>(written));
+    out_.patch_u32le(xxx::kColorCountOffset, static_cast<std::uint32_t>(tally_.blocks()));
+    out_.patch_u16le(xxx::kWidthOffset, clamp_u16(tally_.max_x() - tally_.min_x()));
+    out_.patch_u16le(xxx::kHeightOffset, clamp_u16(tally_.max_y() - tally_.min_y()));
+    out_.patch_u16le(xxx::kFinalXOffset, static_cast<std::uint16_t>(clamp_s16(last.x)));
+    out_.patch_u16le(xxx::kFinalYOffset, static_cast<std::uint16_t>(clamp_s16(-long{last.y})));
+    out_.patch_u16le(xxx::kLeftDistanceOffset, static_cast<std::uint16_t>(clamp_s16(-tally_.min_x())));
     // The bottom edge in the file's y-up sense is the model's largest y.
-    out_.patch_u16le(kBottomDistanceOffset, static_cast<std::uint16_t>(clamp_s16(tally_.max_y())));
-    out_.patch_u32le(kEndOffsetField, static_cast<std::uint32_t>(marker));
+    out_.patch_u16le(xxx::kBottomDistanceOffset, static_cast<std::uint16_t>(clamp_s16(tally_.max_y())));
+    out_.patch_u32le(xxx::kEndOffsetField, static_cast<std::uint32_t>(marker));
   }
 
   const Pattern& pattern_;

@@ -4,28 +4,29 @@
 
 #include "platform/embroidery/byte_cursor.h"
 #include "platform/embroidery/codecs/dst_header.h"
+#include "platform/embroidery/codecs/record_bytes.h"
 #include "platform/embroidery/format_table.h"
 #include "platform/embroidery/large_buffer.h"
 
 namespace embroidery {
 namespace {
 
-constexpr std::size_t kRecordSize = 3;
+constexpr std::size_t kZRecordSize = 3;
 constexpr int kMinimumHeaderLabels = 2;  // as for DST: enough to tell the header from other data
 
-constexpr std::uint8_t kRecordBit = 0x80;  // set in every record
-constexpr std::uint8_t kNegativeX = 0x40;
-constexpr std::uint8_t kNegativeY = 0x20;  // in the file's y-up sense
-constexpr std::uint8_t kCodeMask = 0x1F;
+constexpr std::uint8_t kZRecordBit = 0x80;  // set in every record
+constexpr std::uint8_t kZNegativeX = 0x40;
+constexpr std::uint8_t kZNegativeY = 0x20;  // in the file's y-up sense
+constexpr std::uint8_t kZCodeMask = 0x1F;
 
-constexpr std::uint8_t kStitch = 0x00;
-constexpr std::uint8_t kJump = 0x01;
-constexpr std::uint8_t kStop = 0x02;
-constexpr std::uint8_t kFirstNeedle = 0x03;  // needle (code - 3) / 2 for odd codes up to 0x19
-constexpr std::uint8_t kLastNeedle = 0x19;
-constexpr std::uint8_t kEnd = 0x10;
+constexpr std::uint8_t kZStitch = 0x00;
+constexpr std::uint8_t kZJump = 0x01;
+constexpr std::uint8_t kZStop = 0x02;
+constexpr std::uint8_t kZFirstNeedle = 0x03;  // needle (code - 3) / 2 for odd codes up to 0x19
+constexpr std::uint8_t kZLastNeedle = 0x19;
+constexpr std::uint8_t kZEnd = 0x10;
 constexpr std::uint8_t kEndOrNeedle7 = 0x11;
-constexpr std::uint8_t kTrim = 0x1B;
+constexpr std::uint8_t kZTrim = 0x1B;
 
 // What producers put after the end code: more 0x91 records, an EOF byte, zero padding.
 constexpr std::uint8_t kEndOfFile = 0x1A;
@@ -50,25 +51,25 @@ struct ZRecord {
 };
 
 ZRecordKind kind_of(std::uint8_t control) {
-  if ((control & kRecordBit) == 0) return ZRecordKind::Unknown;
-  const std::uint8_t code = control & kCodeMask;
+  if ((control & kZRecordBit) == 0) return ZRecordKind::Unknown;
+  const std::uint8_t code = control & kZCodeMask;
   switch (code) {
-    case kStitch:
+    case kZStitch:
       return ZRecordKind::Stitch;
-    case kJump:
+    case kZJump:
       return ZRecordKind::Jump;
-    case kStop:
+    case kZStop:
       return ZRecordKind::Stop;
-    case kEnd:
+    case kZEnd:
       return ZRecordKind::End;
     case kEndOrNeedle7:
       return ZRecordKind::EndOrNeedle7;
-    case kTrim:
+    case kZTrim:
       return ZRecordKind::Trim;
     default:
       break;
   }
-  if (code >= kFirstNeedle && code <= kLastNeedle && (code & 1) != 0) return ZRecordKind::Needle;
+  if (code >= kZFirstNeedle && code <= kZLastNeedle && (code & 1) != 0) return ZRecordKind::Needle;
   return ZRecordKind::Unknown;
 }
 
@@ -77,16 +78,11 @@ ZRecord decode_z_record(std::uint8_t first, std::uint8_t second, std::uint8_t co
   const int x_magnitude = x_first ? first : second;
   const int y_magnitude = x_first ? second : first;
   ZRecord record;
-  record.dx = (control & kNegativeX) != 0 ? -x_magnitude : x_magnitude;
+  record.dx = (control & kZNegativeX) != 0 ? -x_magnitude : x_magnitude;
   // The file's y grows upward: its negative is the model's positive.
-  record.dy = (control & kNegativeY) != 0 ? y_magnitude : -y_magnitude;
+  record.dy = (control & kZNegativeY) != 0 ? y_magnitude : -y_magnitude;
   record.kind = kind_of(control);
   return record;
-}
-
-std::string hex_byte(std::uint8_t value) {
-  constexpr char kDigits[] = "0123456789abcdef";
-  return {kDigits[value >> 4], kDigits[value & 0x0F]};
 }
 
 // Decodes the records into the pattern. A needle code names a thread: it changes colour only when
@@ -99,7 +95,7 @@ class ZStreamReader {
       : cursor_(records), layout_(layout), pattern_(pattern) {}
 
   void read() {
-    while (cursor_.has(kRecordSize)) {
+    while (cursor_.has(kZRecordSize)) {
       const std::size_t start = cursor_.position();
       const std::uint8_t first = cursor_.u8();
       const std::uint8_t second = cursor_.u8();
@@ -180,9 +176,9 @@ class ZStreamReader {
   bool only_trailer_follows() {
     if (cursor_.position() < scanned_run_end_) return false;
     ByteCursor rest = cursor_;
-    while (rest.has(kRecordSize) &&
-           (rest.peek(2) & (kRecordBit | kCodeMask)) == (kRecordBit | kEndOrNeedle7)) {
-      rest.skip(kRecordSize);
+    while (rest.has(kZRecordSize) &&
+           (rest.peek(2) & (kZRecordBit | kZCodeMask)) == (kZRecordBit | kEndOrNeedle7)) {
+      rest.skip(kZRecordSize);
     }
     scanned_run_end_ = rest.position();
     while (!rest.at_end()) {
@@ -220,9 +216,9 @@ Pattern read_z_file(std::span<const std::uint8_t> data, const ZFileLayout& layou
     if (!header.name.empty()) pattern.metadata["name"] = header.name;
   }
   const ByteCursor records = cursor.slice(layout.data_offset, cursor.size());
-  if (!records.has(kRecordSize))
+  if (!records.has(kZRecordSize))
     throw DesignReadError(format + " file ends after its header, before any record");
-  reserve_large(pattern.stitches, records.remaining() / kRecordSize + 1);
+  reserve_large(pattern.stitches, records.remaining() / kZRecordSize + 1);
   ZStreamReader(records, layout, pattern).read();
   pattern.end();
   return pattern;

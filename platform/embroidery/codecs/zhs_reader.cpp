@@ -14,19 +14,19 @@ namespace {
 // Zeng Hsing ZHS, little-endian: a header with the offsets of the stitch data and the thread
 // block, the thread block (RGB colours and a text with each thread's chart, name and number),
 // a preview, and 3-byte stitch records.
-constexpr std::string_view kSignature = "HSING11";
+constexpr std::string_view kZhsSignature = "HSING11";
 constexpr std::size_t kStitchOffsetField = 0x0F;
-constexpr std::size_t kHeaderSize = 0x2C;
+constexpr std::size_t kZhsHeaderSize = 0x2C;
 
-constexpr std::size_t kRecordSize = 3;
-constexpr std::uint8_t kJump = 0x01;
-constexpr std::uint8_t kStitch = 0x02;
-constexpr std::uint8_t kColorChange = 0x04;
+constexpr std::size_t kZhsRecordSize = 3;
+constexpr std::uint8_t kZhsJump = 0x01;
+constexpr std::uint8_t kZhsStitch = 0x02;
+constexpr std::uint8_t kZhsColorChange = 0x04;
 // Every 85th record, and the one after the end, holds a checksum, not a move.
 constexpr std::uint8_t kChecksum = 0x10;
 // Not seen in files; its move is carried into the next stitch or jump.
 constexpr std::uint8_t kCarriedMove = 0x41;
-constexpr std::uint8_t kEnd = 0x80;
+constexpr std::uint8_t kZhsEnd = 0x80;
 
 // The thread text: per colour `&$` chart `&#` name `&#` catalogue number `&%`.
 constexpr std::string_view kChartMark = "&$";
@@ -59,7 +59,7 @@ bool next_thread_text(std::string_view text, std::size_t& position, PatternThrea
 }
 
 // The colours the block holds in full; the text adds names where it has them.
-std::vector<PatternThread> read_threads(ByteCursor block) {
+std::vector<PatternThread> read_zhs_threads(ByteCursor block) {
   const std::size_t colors = block.u8();
   std::vector<PatternThread> threads;
   threads.reserve(std::min(colors, block.remaining() / 3));
@@ -89,35 +89,35 @@ inline int interleaved_dy(std::uint8_t first, std::uint8_t second) {
   return static_cast<std::int8_t>((second & 0x55) | (first & 0xAA));
 }
 
-class StitchReader {
+class ZhsStitchReader {
  public:
-  explicit StitchReader(Pattern& pattern) : pattern_(pattern), pen_(pattern, YAxis::up) {}
+  explicit ZhsStitchReader(Pattern& pattern) : pattern_(pattern), pen_(pattern, YAxis::up) {}
 
   void read(ByteCursor cursor) {
-    while (cursor.has(kRecordSize)) {
+    while (cursor.has(kZhsRecordSize)) {
       const std::size_t start = cursor.position();
       const std::uint8_t command = cursor.u8();
       const std::uint8_t first = cursor.u8();
       const std::uint8_t second = cursor.u8();
       switch (command) {
-        case kStitch:
-        case kJump:
+        case kZhsStitch:
+        case kZhsJump:
           carried_dx_ += interleaved_dx(first, second);
           carried_dy_ += interleaved_dy(first, second);
-          move(command == kStitch ? STITCH : JUMP);
+          move(command == kZhsStitch ? STITCH : JUMP);
           break;
         case kCarriedMove:
           carried_dx_ += interleaved_dx(first, second);
           carried_dy_ += interleaved_dy(first, second);
           break;
-        case kColorChange:
+        case kZhsColorChange:
           // Its data bytes are no move, and a move carried so far is dropped.
           carried_dx_ = carried_dy_ = 0;
           pen_.mark(COLOR_CHANGE);
           break;
         case kChecksum:
           break;
-        case kEnd:
+        case kZhsEnd:
           return;
         default:  // an unknown code: stop rather than guess
           pattern_.damage = ReadDamage{ReadDamage::Kind::kUnknownRecord, cursor.size() - start};
@@ -144,22 +144,22 @@ class StitchReader {
 
 Pattern read_zhs(std::span<const std::uint8_t> data) {
   ByteCursor cursor(data);
-  if (cursor.text(kSignature.size()) != kSignature)
+  if (cursor.text(kZhsSignature.size()) != kZhsSignature)
     throw DesignReadError("not a ZHS file: no HSING11 signature");
-  if (!cursor.has(kHeaderSize - kSignature.size()))
+  if (!cursor.has(kZhsHeaderSize - kZhsSignature.size()))
     throw DesignReadError("ZHS file is shorter than its header");
   cursor.seek(kStitchOffsetField);
   const std::size_t stitch_offset = cursor.u32le();
   const std::size_t thread_offset = cursor.u32le();
-  if (stitch_offset < kHeaderSize)
+  if (stitch_offset < kZhsHeaderSize)
     throw DesignReadError("not a ZHS file: stitch data inside the header");
   if (stitch_offset > data.size()) throw DesignReadError("ZHS file ends before its stitch data");
 
   Pattern pattern;
-  if (thread_offset >= kHeaderSize)
-    pattern.threadlist = read_threads(cursor.slice(thread_offset, data.size()));
-  reserve_large(pattern.stitches, (data.size() - stitch_offset) / kRecordSize + 1);
-  StitchReader(pattern).read(cursor.slice(stitch_offset, data.size() - stitch_offset));
+  if (thread_offset >= kZhsHeaderSize)
+    pattern.threadlist = read_zhs_threads(cursor.slice(thread_offset, data.size()));
+  reserve_large(pattern.stitches, (data.size() - stitch_offset) / kZhsRecordSize + 1);
+  ZhsStitchReader(pattern).read(cursor.slice(stitch_offset, data.size() - stitch_offset));
   pattern.end();
   return pattern;
 }
