@@ -1,9 +1,6 @@
 // ConversionEngine::_write_pattern: one design to one file, never visible half-written.
 
-#include <sys/stat.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <exception>
 #include <filesystem>
 #include <system_error>
@@ -49,17 +46,6 @@ bool has_needle_penetration(const Pattern* pattern) {
                                            });
 }
 
-// True when a non-empty file exists at `path`; throws when its size cannot be queried.
-bool holds_data(const std::string& path) {
-  struct stat info {};
-  if (::stat(path.c_str(), &info) != 0) {
-    if (errno == ENOENT) return false;
-    throw std::system_error(errno, std::generic_category(),
-                            "cannot query " + last_path_component(path));
-  }
-  return info.st_size > 0;
-}
-
 std::string written_message(const std::string& final_path) {
   return "File written successfully to " + last_path_component(final_path);
 }
@@ -89,10 +75,9 @@ WriteOutcome ConversionEngine::_write_pattern(const Pattern* pattern,
       return {false, "Could not allocate unique filename for " + last_path_component(output_path)};
     }
     const std::string final_path = output.final_path();
-    const std::string temporary_path = output.create_temporary();
-    write(*pattern, temporary_path, final_path);
+    write(*pattern, output.create_temporary(), final_path);
 
-    if (!holds_data(temporary_path)) {
+    if (output.written_size() == 0) {
       output.discard();
       return {false, "Failed to write to " + last_path_component(final_path) +
                          ". File is missing or empty."};

@@ -54,8 +54,14 @@ bool name_taken(const std::string& path) {
 }
 
 std::size_t longest_name_in(const std::string& directory) {
+  // A batch writes one folder's files one after another: its limit is asked once, not per file.
+  thread_local std::string last_directory;
+  thread_local std::size_t last_limit = 0;
+  if (last_limit != 0 && directory == last_directory) return last_limit;
   const long limit = ::pathconf(directory.empty() ? "." : directory.c_str(), _PC_NAME_MAX);
-  return limit > 0 ? static_cast<std::size_t>(limit) : kUsualLongestName;
+  last_limit = limit > 0 ? static_cast<std::size_t>(limit) : kUsualLongestName;
+  last_directory = directory;
+  return last_limit;
 }
 
 std::string random_uuid_hex() {

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -99,6 +100,17 @@ const std::string& StagedFile::create_temporary() {
 
 const std::string& StagedFile::temporary_path() const {
   return way_ == Way::kUnnamed ? unnamed_path_ : temporary_.path();
+}
+
+std::uint64_t StagedFile::written_size() const {
+  struct stat info {};
+  const int result = way_ == Way::kUnnamed ? ::fstat(unnamed_, &info)
+                                           : ::stat(temporary_.path().c_str(), &info);
+  if (result != 0) {
+    if (errno == ENOENT) return 0;
+    fail(errno, "cannot query " + last_path_component(temporary_path()));
+  }
+  return static_cast<std::uint64_t>(info.st_size);
 }
 
 std::string StagedFile::publish() {

@@ -9,6 +9,7 @@
 // one that appeared while it was being written: it takes the next free numbered name,
 // "{stem} (n){extension}", instead.
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -50,6 +51,9 @@ class StagedFile {
   // the reason the file cannot be created.
   const std::string& create_temporary();
   const std::string& temporary_path() const;
+  // The size of the file written so far (of the unnamed file through its descriptor); throws
+  // std::system_error when it cannot be asked, and answers 0 when the file is gone.
+  std::uint64_t written_size() const;
 
   // Gives the finished file its final name in one step and answers that name: over whatever is
   // there when replacing (an unnamed file is first linked under a temporary name, then renamed),
