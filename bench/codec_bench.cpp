@@ -15,7 +15,8 @@
 
 namespace {
 
-constexpr int kRepeats = 3;
+// The best of ten runs: on a shared machine three often hold no undisturbed one.
+constexpr int kRepeats = 10;
 
 }  // namespace
 

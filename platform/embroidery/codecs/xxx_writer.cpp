@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/embroidery/byte_writer.h"
+#include "platform/embroidery/codecs/bulk_byte_writer.h"
 #include "platform/embroidery/codecs/codecs.h"
 #include "platform/embroidery/codecs/xxx_layout.h"
 #include "platform/embroidery/stitch_encoder.h"
@@ -154,6 +155,7 @@ class XxxWriter {
                  xxx::kHeaderSize + reservation_for(pattern_, kStitchRecord) + kTableBytes);
     out_.fill(0, xxx::kHeaderSize);
     std::size_t written = 0;
+    BulkByteWriter records(out_);
     encode_stitches(pattern_,
                     {.max_stitch = xxx::kShortMoveLimit,
                      .max_jump = xxx::kLongMoveLimit,
@@ -162,9 +164,11 @@ class XxxWriter {
                     [&](const EncodedRecord& record) {
                       tally_.add(record);
                       if (record.command == END) return;
-                      write_record(record);
+                      records.room(kLongestRecord);
+                      write_record(records, record);
                       ++written;
                     });
+    records.finish();
     const SlotPlan plan = plan_slots(block_colors(pattern_, tally_.blocks()));
     for (std::size_t change = 0; change < change_codes_at_.size(); ++change) {
       out_.patch_u8(change_codes_at_[change], plan.change_codes.at(change));
@@ -210,46 +214,55 @@ class XxxWriter {
     EncodedRecord last_;
   };
 
-  // The file's y grows upward.
-  void write_record(const EncodedRecord& record) {
+  // The file's y grows upward. `out` has room for the longest record.
+  void write_record(BulkByteWriter& out, const EncodedRecord& record) {
     switch (record.command) {
       case STITCH:  // the encoder keeps every stitch within the short form
-        write_short(record);
+        write_short(out, record);
         break;
       case JUMP:
-        write_jump(record);
+        write_jump(out, record);
         break;
       case TRIM:
-        write_command(xxx::kTrim);
+        write_command(out, xxx::kTrim);
         break;
       default:  // COLOR_CHANGE; stops arrive as changes
-        change_codes_at_.push_back(out_.size() + 1);
-        write_command(xxx::kNextSlot);
+        change_codes_at_.push_back(out.size() + 1);
+        write_command(out, xxx::kNextSlot);
         break;
     }
   }
 
-  void write_short(const EncodedRecord& record) {
-    out_.u8(static_cast<std::uint8_t>(record.dx));
-    out_.u8(static_cast<std::uint8_t>(-record.dy));
+  static void write_short(BulkByteWriter& out, const EncodedRecord& record) {
+    PackedBytes bytes;
+    bytes.u8(static_cast<std::uint8_t>(record.dx));
+    bytes.u8(static_cast<std::uint8_t>(-record.dy));
+    out.put(bytes);
   }
 
-  void write_jump(const EncodedRecord& record) {
+  static void write_jump(BulkByteWriter& out, const EncodedRecord& record) {
     if (fits_short(record)) {
-      out_.u8(xxx::kCommand);
-      out_.u8(xxx::kJump);
-      write_short(record);
+      PackedBytes bytes;
+      bytes.u8(xxx::kCommand);
+      bytes.u8(xxx::kJump);
+      bytes.u8(static_cast<std::uint8_t>(record.dx));
+      bytes.u8(static_cast<std::uint8_t>(-record.dy));
+      out.put(bytes);
       return;
     }
-    out_.u8(xxx::kLongJump);
-    out_.u16le(static_cast<std::uint16_t>(record.dx));
-    out_.u16le(static_cast<std::uint16_t>(-record.dy));
+    out.u8(xxx::kLongJump);
+    PackedBytes bytes;
+    bytes.u16le(static_cast<std::uint16_t>(record.dx));
+    bytes.u16le(static_cast<std::uint16_t>(-record.dy));
+    out.put(bytes);
   }
 
-  void write_command(std::uint8_t code) {
-    out_.u8(xxx::kCommand);
-    out_.u8(code);
-    out_.u16le(0);
+  static void write_command(BulkByteWriter& out, std::uint8_t code) {
+    PackedBytes bytes;
+    bytes.u8(xxx::kCommand);
+    bytes.u8(code);
+    bytes.u16le(0);
+    out.put(bytes);
   }
 
   void write_color_table(const SlotPlan& plan) {
