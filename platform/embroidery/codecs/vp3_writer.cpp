@@ -1,10 +1,12 @@
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
+#include <optional>
 #include <string_view>
 
 #include "platform/embroidery/byte_writer.h"
 #include "platform/embroidery/codecs/block_threads.h"
+#include "platform/embroidery/codecs/bulk_byte_writer.h"
 #include "platform/embroidery/codecs/codecs.h"
 #include "platform/embroidery/codecs/vp3_codec.h"
 #include "platform/embroidery/format_table.h"
@@ -100,12 +102,21 @@ class StitchTally {
 // long move that no stitch lands on as ending in a penetration, so a move must never end
 // elsewhere. A long sewn stitch (split by the encoder into jumps and a final stitch) becomes
 // such a move too, so it keeps its single penetration.
+//
+// Within a run the bytes go through a bulk writer, one room check per piece written; between
+// `begin` and `end` nothing else may write to the file.
 class StitchRunWriter {
  public:
-  explicit StitchRunWriter(ByteWriter& out) : out_(out) {}
+  explicit StitchRunWriter(ByteWriter& file) : file_(file) {}
 
   int x() const { return x_; }
   int y() const { return y_; }
+
+  void begin() { out_.emplace(file_); }
+  void end() {
+    out_->finish();
+    out_.reset();
+  }
 
   void write(const EncodedRecord& record) {
     switch (record.command) {
@@ -142,8 +153,11 @@ class StitchRunWriter {
   }
 
   void short_stitch(int dx, int dy) {
-    out_.u8(static_cast<std::uint8_t>(dx));
-    out_.u8(static_cast<std::uint8_t>(dy));
+    PackedBytes bytes;
+    bytes.u8(static_cast<std::uint8_t>(dx));
+    bytes.u8(static_cast<std::uint8_t>(dy));
+    out_->room(PackedBytes::kCapacity);
+    out_->put(bytes);
     ends_with_trim_ = false;
   }
 
@@ -175,21 +189,35 @@ class StitchRunWriter {
     return scaled >= 0 ? (scaled + half) / whole : -((-scaled + half) / whole);
   }
 
+  // The lead-in and x, then y and the close: two stores of four bytes.
   void write_long_move(std::int64_t dx, std::int64_t dy) {
-    command(kLongMove);
-    out_.u16be(static_cast<std::uint16_t>(dx));
-    out_.u16be(static_cast<std::uint16_t>(dy));
-    out_.u8(kEscape);
-    out_.u8(kLongMoveClose);
+    PackedBytes lead_in_and_x;
+    lead_in_and_x.u8(kEscape);
+    lead_in_and_x.u8(kLongMove);
+    lead_in_and_x.u8(static_cast<std::uint8_t>(dx >> 8));
+    lead_in_and_x.u8(static_cast<std::uint8_t>(dx));
+    PackedBytes y_and_close;
+    y_and_close.u8(static_cast<std::uint8_t>(dy >> 8));
+    y_and_close.u8(static_cast<std::uint8_t>(dy));
+    y_and_close.u8(kEscape);
+    y_and_close.u8(kLongMoveClose);
+    out_->room(2 * PackedBytes::kCapacity);
+    out_->put(lead_in_and_x);
+    out_->put(y_and_close);
+    ends_with_trim_ = false;
   }
 
   void command(std::uint8_t code) {
-    out_.u8(kEscape);
-    out_.u8(code);
+    PackedBytes bytes;
+    bytes.u8(kEscape);
+    bytes.u8(code);
+    out_->room(PackedBytes::kCapacity);
+    out_->put(bytes);
     ends_with_trim_ = code == kTrim;
   }
 
-  ByteWriter& out_;
+  ByteWriter& file_;
+  std::optional<BulkByteWriter> out_;
   int x_ = 0;
   int y_ = 0;
   bool move_pending_ = false;
@@ -335,9 +363,11 @@ class Vp3Writer {
     out_.fill(0, 8);
     run_length_at_ = open_block(out_, kStitchRunTag);
     out_.append(kStitchRunLeadIn);
+    run_.begin();
   }
 
   void close_color_block() {
+    run_.end();
     close_block(out_, run_length_at_);
     const BlockStart& start = starts_.back();
     out_.patch_u32be(shift_at_, static_cast<std::uint32_t>(micrometres(run_.x() - start.x)));
