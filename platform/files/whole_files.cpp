@@ -43,11 +43,14 @@ class Descriptor {
 }
 
 // Reads until `bytes` holds `until` bytes or the file ends; answers false at the end of the file.
+// A read fills the room already reserved before the vector grows by a chunk, so a file read into
+// a vector reserved for its size is never moved.
 bool read_until(int descriptor, std::vector<std::uint8_t>& bytes, std::size_t until,
                 const std::string& path) {
   while (bytes.size() < until) {
     const std::size_t before = bytes.size();
-    bytes.resize(std::min(until, before + kReadChunk));
+    const std::size_t room = bytes.capacity() > before ? bytes.capacity() : before + kReadChunk;
+    bytes.resize(std::min(until, room));
     const ::ssize_t count = ::read(descriptor, bytes.data() + before, bytes.size() - before);
     if (count < 0 && errno == EINTR) {
       bytes.resize(before);
@@ -99,11 +102,12 @@ std::vector<std::uint8_t> read_regular_file(const std::string& path, std::size_t
   const auto size = static_cast<std::uintmax_t>(info.st_size);
   if (size > largest) refuse(Reason::kTooLarge, 0, path + " is too large");
 
-  std::vector<std::uint8_t> bytes;
-  bytes.reserve(static_cast<std::size_t>(size));
-  // One byte past the limit tells a file that grew past it from one that ends there.
+  // One byte past the limit tells a file that grew past it from one that ends there, and one
+  // byte past the size lets the read that finds the end land in the same buffer.
   const std::size_t ceiling =
       largest < std::numeric_limits<std::size_t>::max() ? largest + 1 : largest;
+  std::vector<std::uint8_t> bytes;
+  bytes.reserve(static_cast<std::size_t>(std::min<std::uintmax_t>(size + 1, ceiling)));
   const bool more = read_until(file.get(), bytes, std::min(kFirstBytes, ceiling), path);
   if (check) check(std::span<const std::uint8_t>(bytes.data(), std::min(bytes.size(), largest)));
   if (more) read_until(file.get(), bytes, ceiling, path);
