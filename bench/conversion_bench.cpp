@@ -30,7 +30,7 @@ namespace {
 constexpr std::size_t kDesignStitches = 100'000;
 constexpr int kDefaultRuns = 15;
 constexpr int kWarmUpRuns = 2;
-constexpr double kTargetMilliseconds = 10.0;
+constexpr double kTargetMilliseconds = 6.0;
 
 using Clock = std::chrono::steady_clock;
 
