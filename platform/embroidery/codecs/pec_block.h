@@ -121,8 +121,9 @@ class FactFinder {
   explicit FactFinder(Consumer& consumer) : consumer_(consumer) {}
 
   void operator()(const EncodedRecord& record) {
-    if (record.command == COLOR_CHANGE || record.command == STOP) {
+    if (record.command == COLOR_CHANGE || record.command == STOP) [[unlikely]] {
       facts_.opened_by_stop.push_back(record.command == STOP);
+      ++block_;
     }
     facts_.sews = facts_.sews || record.command == STITCH;
     RecordExtent& extent = facts_.extent;
@@ -130,9 +131,7 @@ class FactFinder {
     extent.min_y = std::min(extent.min_y, record.y);
     extent.max_x = std::max(extent.max_x, record.x);
     extent.max_y = std::max(extent.max_y, record.y);
-    // Past kMaxPecColors blocks the number wraps, but such a design is refused before use.
-    consumer_(PecRecord{record.x, record.y, static_cast<std::uint8_t>(record.command),
-                        static_cast<std::uint8_t>(facts_.opened_by_stop.size() - 1)});
+    consumer_(PecRecord{record.x, record.y, static_cast<std::uint8_t>(record.command), block_});
   }
 
   // The encoder always gives at least the END record, so the extent is set.
@@ -147,6 +146,10 @@ class FactFinder {
                         {std::numeric_limits<int>::max(), std::numeric_limits<int>::max(),
                          std::numeric_limits<int>::min(), std::numeric_limits<int>::min()},
                         {false}};
+  // The block of the record: opened_by_stop's last index, kept apart because a vector<bool>
+  // works out its size. Past kMaxPecColors blocks it wraps, but such a design is refused before
+  // use.
+  std::uint8_t block_ = 0;
 };
 
 }  // namespace pec_detail

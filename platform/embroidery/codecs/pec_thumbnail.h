@@ -56,6 +56,9 @@ class PecThumbnailDrawer {
     if (record.command != STITCH) return;
     const int x = pixel_x(record.x);
     const int y = pixel_y(record.y);
+    // A stitch that stays in the pixel the previous one ended in draws nothing new: that pixel
+    // was drawn with the previous stitch, in the same block.
+    if (sewing_ && x == previous_x_ && y == previous_y_) return;
     const Segment segment{sewing_ ? previous_x_ : x, sewing_ ? previous_y_ : y, x, y, record.block};
     if (!segment.same_as(last_drawn_)) draw(segment);
     sewing_ = true;

@@ -73,11 +73,11 @@ std::int16_t clamp16(int value) {
   return static_cast<std::int16_t>(std::clamp(value, -32768, 32767));
 }
 
-inline void write_point(BulkByteWriter& out, int x, int y) {
-  PackedBytes point;
-  point.u16le(static_cast<std::uint16_t>(clamp16(x)));
-  point.u16le(static_cast<std::uint16_t>(clamp16(y)));
-  out.put(point);
+// Forced inline: called for every sewn stitch inside the encoder's walk.
+[[gnu::always_inline]] inline void write_point(BulkByteWriter& out, int x, int y) {
+  const auto low = static_cast<std::uint16_t>(clamp16(x));
+  const auto high = static_cast<std::uint16_t>(clamp16(y));
+  out.put(std::uint32_t{low} | std::uint32_t{high} << 16, 4);
 }
 
 void write_header(ByteWriter& out, const Pattern& pattern, const PecDesign& design) {
