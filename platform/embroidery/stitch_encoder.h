@@ -63,29 +63,55 @@ namespace encoder_detail {
 inline constexpr double kMaxCoordinate = 1.0e7;
 
 inline int round_coordinate(double value) {
-  // The rare cases behind one test: NaN and infinities count as 0, huge values are clamped.
-  if (!(value >= -kMaxCoordinate && value <= kMaxCoordinate)) {
-    if (!std::isfinite(value)) return 0;
-    return value > 0 ? static_cast<int>(kMaxCoordinate) : -static_cast<int>(kMaxCoordinate);
-  }
   // Half away from zero, as lround does, without a library call or a branch on the sign.
-  return static_cast<int>(value + std::copysign(0.5, value));
+  if (std::abs(value) <= kMaxCoordinate) [[likely]] {
+    return static_cast<int>(value + std::copysign(0.5, value));
+  }
+  // The rare cases behind one test: NaN and infinities count as 0, huge values are clamped.
+  if (!std::isfinite(value)) return 0;
+  return value > 0 ? static_cast<int>(kMaxCoordinate) : -static_cast<int>(kMaxCoordinate);
 }
+
+// A move's longest |dx| or |dy| as one unsigned comparison per axis: |d| <= limit exactly when
+// d + limit, taken unsigned, is at most twice the limit. No limit (or one past any move) is a
+// bound no move reaches: rounded positions stay within kMaxCoordinate, so their differences
+// within twice that, and adding the bound cannot overflow.
+class MoveBound {
+ public:
+  explicit MoveBound(int limit) : limit_(limit > 0 && limit < kNoLimit ? limit : kNoLimit) {}
+  bool holds(int dx, int dy) const {
+    const auto span = 2 * static_cast<unsigned>(limit_);
+    return static_cast<unsigned>(dx + limit_) <= span && static_cast<unsigned>(dy + limit_) <= span;
+  }
+
+ private:
+  static constexpr int kNoLimit = 1 << 30;
+  static_assert(2 * kMaxCoordinate < kNoLimit);
+  int limit_;
+};
 
 // The encoder proper; `Sink` is called with every record in order.
 template <typename Sink>
 class StreamEncoder {
  public:
-  StreamEncoder(const EncoderLimits& limits, Sink& sink) : limits_(limits), sink_(sink) {}
+  StreamEncoder(const EncoderLimits& limits, Sink& sink)
+      : limits_(limits),
+        sink_(sink),
+        stitch_bound_(limits.max_stitch),
+        jump_bound_(limits.max_jump) {}
 
   // Forced inline, as emit and move: called for every stitch, and out of line the encoder's
   // state goes through memory on every record.
   [[gnu::always_inline]] void add(const Stitch& stitch) {
     const int x = round_coordinate(stitch.x - limits_.origin_x);
     const int y = round_coordinate(stitch.y - limits_.origin_y);
+    if (stitch.command == STITCH) [[likely]] {
+      sew(x, y);
+      return;
+    }
     switch (stitch.command) {
       case JUMP:
-        move(x, y, JUMP, limits_.max_jump);
+        move(x, y, JUMP, jump_bound_, limits_.max_jump);
         break;
       case TRIM:
         trim(x, y);
@@ -99,9 +125,8 @@ class StreamEncoder {
         break;
       case END:
         break;
-      default:  // STITCH and any value this library does not know sew
-        sewn_ = true;
-        move(x, y, STITCH, limits_.max_stitch);
+      default:  // any value this library does not know sews
+        sew(x, y);
         break;
     }
   }
@@ -115,10 +140,15 @@ class StreamEncoder {
     sink_(EncodedRecord{x_, y_, dx, dy, command, thread_});
   }
 
-  [[gnu::always_inline]] void move(int x, int y, int command, int limit) {
+  [[gnu::always_inline]] void sew(int x, int y) {
+    sewn_ = true;
+    move(x, y, STITCH, stitch_bound_, limits_.max_stitch);
+  }
+
+  [[gnu::always_inline]] void move(int x, int y, int command, MoveBound bound, int limit) {
     const int dx = x - x_;
     const int dy = y - y_;
-    if (limit <= 0 || (std::abs(dx) <= limit && std::abs(dy) <= limit)) {
+    if (bound.holds(dx, dy)) [[likely]] {
       emit(dx, dy, command);
       return;
     }
@@ -144,7 +174,7 @@ class StreamEncoder {
   }
 
   void reach(int x, int y) {
-    if (x != x_ || y != y_) move(x, y, JUMP, limits_.max_jump);
+    if (x != x_ || y != y_) move(x, y, JUMP, jump_bound_, limits_.max_jump);
   }
 
   void trim(int x, int y) {
@@ -185,6 +215,8 @@ class StreamEncoder {
 
   const EncoderLimits& limits_;
   Sink& sink_;
+  MoveBound stitch_bound_;
+  MoveBound jump_bound_;
   int x_ = 0;
   int y_ = 0;
   std::uint32_t thread_ = 0;
