@@ -60,6 +60,30 @@ TEST(StitchEncoder, SplitsLongMovesWithinTheLimitAndLandsExactly) {
   }
 }
 
+// A move of exactly the limit, either way on either axis, is one record; so is any move under a
+// limit beyond the coordinate range.
+TEST(StitchEncoder, MovesUpToTheLimitStayWhole) {
+  struct Case {
+    int command;
+    double x, y;
+    int limit;
+  };
+  const Case cases[] = {{STITCH, 127, -127, 127},
+                        {JUMP, -2047, 2047, 2047},
+                        {STITCH, -1e7, 1e7, std::numeric_limits<int>::max()},
+                        {JUMP, 1e7, -1e7, 1 << 30}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.x << "," << c.y << " limit " << c.limit);
+    Pattern pattern;
+    pattern.add(c.x, c.y, c.command);
+    const auto records = encode_stitches(pattern, limits_of(c.limit, c.limit));
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].command, c.command);
+    EXPECT_EQ(records[0].dx, static_cast<int>(c.x));
+    EXPECT_EQ(records[0].dy, static_cast<int>(c.y));
+  }
+}
+
 TEST(StitchEncoder, CanCutLongStitchesIntoSewnPieces) {
   Pattern pattern;
   pattern.add(300, 0);
