@@ -4,6 +4,7 @@
 // here, so machines see the same stream, colour list and thumbnails from either.
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -115,6 +116,9 @@ namespace pec_detail {
 
 // Hands the encoder's records on as PecRecords with their colour block (the encoder counts blocks
 // at colour changes only; a STOP opens a block of its own here) and learns the facts on the way.
+// The records are handed on in batches: the encoder's loop only stores each one, and the facts
+// and each part of the consumer go over a batch in a loop of their own, whose state stays in
+// registers.
 template <typename Consumer>
 class FactFinder {
  public:
@@ -125,22 +129,40 @@ class FactFinder {
       facts_.opened_by_stop.push_back(record.command == STOP);
       ++block_;
     }
-    facts_.sews = facts_.sews || record.command == STITCH;
-    RecordExtent& extent = facts_.extent;
-    extent.min_x = std::min(extent.min_x, record.x);
-    extent.min_y = std::min(extent.min_y, record.y);
-    extent.max_x = std::max(extent.max_x, record.x);
-    extent.max_y = std::max(extent.max_y, record.y);
-    consumer_(PecRecord{record.x, record.y, static_cast<std::uint8_t>(record.command), block_});
+    batch_[count_++] =
+        PecRecord{record.x, record.y, static_cast<std::uint8_t>(record.command), block_};
+    if (count_ == batch_.size()) [[unlikely]]
+      hand_on();
   }
 
-  // The encoder always gives at least the END record, so the extent is set.
+  // After the last record. The encoder always gives at least the END record, so the extent is
+  // set.
   PecStreamFacts take() {
+    hand_on();
     if (!facts_.sews) return PecStreamFacts{};
     return std::move(facts_);
   }
 
  private:
+  void hand_on() {
+    RecordExtent extent = facts_.extent;
+    bool sews = facts_.sews;
+    for (std::size_t index = 0; index < count_; ++index) {
+      const PecRecord& record = batch_[index];
+      sews = sews || record.command == STITCH;
+      extent.min_x = std::min(extent.min_x, record.x);
+      extent.min_y = std::min(extent.min_y, record.y);
+      extent.max_x = std::max(extent.max_x, record.x);
+      extent.max_y = std::max(extent.max_y, record.y);
+    }
+    facts_.extent = extent;
+    facts_.sews = sews;
+    consumer_(std::span<const PecRecord>(batch_.data(), count_));
+    count_ = 0;
+  }
+
+  static constexpr std::size_t kBatchRecords = 256;
+
   Consumer& consumer_;
   PecStreamFacts facts_{false,
                         {std::numeric_limits<int>::max(), std::numeric_limits<int>::max(),
@@ -150,12 +172,15 @@ class FactFinder {
   // works out its size. Past kMaxPecColors blocks it wraps, but such a design is refused before
   // use.
   std::uint8_t block_ = 0;
+  std::array<PecRecord, kBatchRecords> batch_;
+  std::size_t count_ = 0;
 };
 
 }  // namespace pec_detail
 
-// Walks the design's normalised records once, handing each to `consumer(const PecRecord&)` in
-// order without keeping them, and returns the facts the walk found.
+// Walks the design's normalised records once, handing them to
+// `consumer(std::span<const PecRecord>)` in order, a batch at a time, without keeping them, and
+// returns the facts the walk found.
 template <typename Consumer>
 PecStreamFacts walk_pec_records(const Pattern& pattern, const PecDesign& design,
                                 Consumer&& consumer) {

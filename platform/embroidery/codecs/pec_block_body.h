@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "platform/embroidery/byte_writer.h"
@@ -53,8 +54,21 @@ class PecStreamWriter {
  public:
   explicit PecStreamWriter(ByteWriter& out) : out_(out) {}
 
-  [[gnu::always_inline]] void add(const PecRecord& record) {
+  void add(std::span<const PecRecord> records) {
+    out_.room(kLongestRecordBytes * records.size());
+    for (const PecRecord& record : records) add(record);
+  }
+
+  void finish() {
     out_.room(kLongestRecordBytes);
+    flush_trim();
+    out_.u8(kEndByte);
+    out_.finish();
+  }
+
+ private:
+  // Needs room for the record's longest form.
+  [[gnu::always_inline]] void add(const PecRecord& record) {
     const int dx = record.x - x_;
     const int dy = record.y - y_;
     x_ = record.x;
@@ -78,14 +92,6 @@ class PecStreamWriter {
     }
   }
 
-  void finish() {
-    out_.room(kLongestRecordBytes);
-    flush_trim();
-    out_.u8(kEndByte);
-    out_.finish();
-  }
-
- private:
   std::uint8_t next_move_flag() {
     const std::uint8_t flag = trim_pending_ ? kTrimFlag : kJumpFlag;
     trim_pending_ = false;
@@ -156,10 +162,10 @@ class PecBlockBody {
   PecBlockBody(const PecBlockBody&) = delete;
   PecBlockBody& operator=(const PecBlockBody&) = delete;
 
-  // Forced inline, as the parts' own: called for every record inside the encoder's walk.
-  [[gnu::always_inline]] void add(const PecRecord& record) {
-    stream_.add(record);
-    thumbnails_.add(record);
+  // A batch of the walk's records, in order.
+  void add(std::span<const PecRecord> records) {
+    stream_.add(records);
+    thumbnails_.add(records);
   }
   // After the last record: ends the stream.
   void finish() { stream_.finish(); }

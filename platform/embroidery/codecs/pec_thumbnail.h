@@ -48,8 +48,14 @@ class PecThumbnailDrawer {
  public:
   PecThumbnailDrawer(std::size_t block_count, const RecordExtent& extent);
 
-  // Forced inline: the writers call it for every record inside the encoder's walk, where the
-  // compiler otherwise keeps it out of line.
+  // A batch of the walk's records, in order.
+  void add(std::span<const PecRecord> records) {
+    for (const PecRecord& record : records) add(record);
+  }
+
+  const std::vector<PecThumbnail>& images() const { return images_; }
+
+ private:
   [[gnu::always_inline]] void add(const PecRecord& record) {
     // Only a stitch draws, and only a stitch is joined to the one before it.
     sewing_ = sewing_ && record.command == STITCH;
@@ -66,9 +72,6 @@ class PecThumbnailDrawer {
     previous_y_ = y;
   }
 
-  const std::vector<PecThumbnail>& images() const { return images_; }
-
- private:
   // At thumbnail scale a dense fill draws the same few pixel segments over and over (a satin
   // zigzag goes back and forth between two pixels): a segment equal to the last one drawn in
   // the same colour, either way round, changes nothing and is skipped.

@@ -21,8 +21,8 @@ std::vector<std::uint8_t> write_pec(const Pattern& pattern) {
   std::optional<PecBlockBody> body;
   while (design.facts.sews) {
     body.emplace(design, pattern.stitches.size());
-    PecStreamFacts found =
-        walk_pec_records(pattern, design, [&body](const PecRecord& record) { body->add(record); });
+    PecStreamFacts found = walk_pec_records(
+        pattern, design, [&body](std::span<const PecRecord> records) { body->add(records); });
     body->finish();
     if (found == design.facts) break;
     correct_pec_design(design, pattern, std::move(found));

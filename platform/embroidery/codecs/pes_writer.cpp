@@ -117,9 +117,27 @@ class SegmentWriter {
  public:
   SegmentWriter(ByteWriter& out, int height) : out_(out), height_(height) {}
 
-  // Forced inline: called for every record inside the encoder's walk.
-  [[gnu::always_inline]] void add(const PecRecord& record) {
+  // A batch of the walk's records, in order.
+  void add(std::span<const PecRecord> records) {
+    out_.room(kLongestSegmentRecordBytes * records.size());
+    for (const PecRecord& record : records) add(record);
+  }
+
+  // After the last record.
+  void finish() {
     out_.room(kLongestSegmentRecordBytes);
+    end_run();
+    end_jump();
+    out_.finish();
+  }
+
+  std::size_t segment_count() const { return segments_; }
+  // (segment, thread) where each block's thread takes effect.
+  const std::vector<std::pair<std::uint16_t, std::uint16_t>>& color_log() const { return log_; }
+
+ private:
+  // Needs room for the record's longest form.
+  [[gnu::always_inline]] void add(const PecRecord& record) {
     if (record.command == STITCH) {
       end_jump();
       if (in_run_ && run_points_ == kMaxSegmentPoints) {
@@ -149,19 +167,6 @@ class SegmentWriter {
     y_ = record.y;
   }
 
-  // After the last record.
-  void finish() {
-    out_.room(kLongestSegmentRecordBytes);
-    end_run();
-    end_jump();
-    out_.finish();
-  }
-
-  std::size_t segment_count() const { return segments_; }
-  // (segment, thread) where each block's thread takes effect.
-  const std::vector<std::pair<std::uint16_t, std::uint16_t>>& color_log() const { return log_; }
-
- private:
   void open(std::uint16_t type, std::size_t block) {
     if (segments_ > 0) out_.u16le(kSegmentClassReference);
     const auto color = static_cast<std::uint16_t>(block);
@@ -267,9 +272,9 @@ PecStreamFacts write_objects(ByteWriter& out, const Pattern& pattern, const PecD
 
   SegmentWriter segments(out, height);
   const PecStreamFacts found =
-      walk_pec_records(pattern, design, [&segments, &body](const PecRecord& record) {
-        segments.add(record);
-        body.add(record);
+      walk_pec_records(pattern, design, [&segments, &body](std::span<const PecRecord> records) {
+        segments.add(records);
+        body.add(records);
       });
   segments.finish();
   body.finish();
