@@ -74,6 +74,12 @@ class AxisSpan {
     max_ = std::max(max_, value);
   }
 
+  void add(const AxisSpan& other) {
+    min_ = std::min(min_, other.min_);
+    max_ = std::max(max_, other.max_);
+    lands_on_zero_ = lands_on_zero_ || other.lands_on_zero_;
+  }
+
   // The least finite position; the largest double when there is none.
   double min() const { return min_; }
 
@@ -121,11 +127,35 @@ PecDesign foresee(const Pattern& pattern) {
     facts.sews = !dropped && stitch->command != JUMP && stitch->command != TRIM;
   }
   // Past the first stitch every record is reached, so the loop over the bulk of the stitches is
-  // the short one.
-  for (; stitch != end && stitch->command != END; ++stitch) {
-    if (is_change_command(stitch->command)) facts.opened_by_stop.push_back(stitch->command == STOP);
-    reached_x.add(stitch->x);
-    reached_y.add(stitch->y);
+  // the short one. It goes a chunk at a time into spans of the chunk's own, with no call while
+  // they live: across a call the compiler keeps them in memory, and the loop then waits on a
+  // store and a load a stitch. The few chunks that hold changes are gone over again, while still
+  // in the cache, for the blocks the changes open.
+  constexpr std::ptrdiff_t kChunkStitches = 4096;
+  bool ended = false;
+  while (stitch != end && !ended) {
+    const auto chunk_begin = stitch;
+    const auto chunk_end = stitch + std::min(kChunkStitches, end - stitch);
+    AxisSpan chunk_x;
+    AxisSpan chunk_y;
+    bool changes = false;
+    for (; stitch != chunk_end; ++stitch) {
+      if (stitch->command == END) {
+        ended = true;
+        break;
+      }
+      changes = changes || is_change_command(stitch->command);
+      chunk_x.add(stitch->x);
+      chunk_y.add(stitch->y);
+    }
+    reached_x.add(chunk_x);
+    reached_y.add(chunk_y);
+    if (!changes) continue;
+    for (auto change = chunk_begin; change != stitch; ++change) {
+      if (is_change_command(change->command)) {
+        facts.opened_by_stop.push_back(change->command == STOP);
+      }
+    }
   }
   PecDesign design;
   design.limits = pec_limits();

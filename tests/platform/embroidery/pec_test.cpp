@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/embroidery/codecs/codecs.h"
+#include "platform/embroidery/codecs/pec_block.h"
 #include "platform/embroidery/codecs/pec_colors.h"
 #include "platform/embroidery/codecs/pec_thumbnail.h"
 #include "platform/embroidery/format_table.h"
@@ -331,6 +332,33 @@ TEST(PecWriter, StoredSizeSpansEveryRecordWhenTheFirstMoveIsSplit) {
     EXPECT_LT(bounds.min_x, 15000);  // the pieces of the first move are records too
     EXPECT_EQ(bounds.width(), raw.width);
     EXPECT_EQ(bounds.height(), raw.height);
+  }
+}
+
+// The facts foreseen from the stitches are the ones the walk over the records finds, for changes
+// and stops anywhere in a long design (runs of them around every multiple of 4096 stitches, and
+// at the end) and for records after END, which neither counts: a miss would only cost a second
+// walk, so the foresight is checked here rather than through the file.
+TEST(PecWriter, ForeseenFactsMatchTheWalkForChangesAnywhere) {
+  for (const std::size_t length : {std::size_t{4096}, std::size_t{12291}}) {
+    Pattern design;
+    for (std::size_t index = 0; index < length; ++index) {
+      const std::size_t offset = (index + 3) % 4096;
+      int command = STITCH;
+      if (index > 0 && offset < 6) command = offset % 2 == 0 ? STOP : COLOR_CHANGE;
+      if (index + 1 == length) command = COLOR_CHANGE;
+      design.add(static_cast<double>(index % 300), static_cast<double>(index % 170), command);
+    }
+    design.end();
+    design.add(5000, 5000);
+    design.end();
+    SCOPED_TRACE(length);
+    const PecDesign foreseen = prepare_pec_design(design);
+    const PecStreamFacts walked =
+        walk_pec_records(design, foreseen, [](std::span<const PecRecord>) {});
+    EXPECT_EQ(foreseen.facts.opened_by_stop, walked.opened_by_stop);
+    EXPECT_EQ(foreseen.facts.extent, walked.extent);
+    EXPECT_TRUE(foreseen.facts == walked);
   }
 }
 
