@@ -75,10 +75,17 @@ std::optional<Bounds> box_of(const Positions& positions, Keep keep) {
 
 // The box of the sewn stitches: what lies in the hoop. Jumps may pass outside it (the frame
 // moves, nothing is sewn there); a design that sews nothing is measured by all its records.
+struct DesignBox {
+  Bounds box;
+  bool sewn = false;  // the box is of sewn stitches
+};
+
 template <typename Positions>
-Bounds design_box(const Positions& positions) {
-  if (auto sewn = box_of(positions, [](int command) { return command == STITCH; })) return *sewn;
-  return box_of(positions, [](int) { return true; }).value_or(Bounds{});
+DesignBox design_box(const Positions& positions) {
+  if (auto sewn = box_of(positions, [](int command) { return command == STITCH; })) {
+    return {*sewn, true};
+  }
+  return {box_of(positions, [](int) { return true; }).value_or(Bounds{}), false};
 }
 
 // What the header says of the records, gathered while they stream into the file: the box as
@@ -86,11 +93,15 @@ Bounds design_box(const Positions& positions) {
 // whole units, as the records come: the tally runs once per record.
 class RecordTally {
  public:
+  // A design with a sewn stitch gives a sewn record, so the box of all records is kept only for
+  // one without.
+  explicit RecordTally(bool design_sews) : keep_all_(!design_sews) {}
+
   void add(const EncodedRecord& record) {
     points_ += (record.command == STITCH || record.command == END) ? 1 : 2;
     blocks_ = record.thread + std::size_t{1};
     if (record.command == END) return;
-    all_.include(record.x, record.y);
+    if (keep_all_) all_.include(record.x, record.y);
     if (record.command == STITCH) sewn_.include(record.x, record.y);
   }
 
@@ -118,17 +129,20 @@ class RecordTally {
     }
   };
 
+  bool keep_all_;
   Box all_;
   Box sewn_;
   std::uint32_t points_ = 0;
   std::size_t blocks_ = 1;
 };
 
-// The design's centre becomes the origin, which machines put at the hoop centre.
-void centre_on_origin(const Pattern& pattern, EncoderLimits& limits) {
-  const Bounds box = design_box(pattern.stitches);
-  limits.origin_x = std::round((box.min_x + box.max_x) / 2);
-  limits.origin_y = std::round((box.min_y + box.max_y) / 2);
+// The design's centre becomes the origin, which machines put at the hoop centre. Answers whether
+// the design has a sewn stitch.
+bool centre_on_origin(const Pattern& pattern, EncoderLimits& limits) {
+  const DesignBox design = design_box(pattern.stitches);
+  limits.origin_x = std::round((design.box.min_x + design.box.max_x) / 2);
+  limits.origin_y = std::round((design.box.min_y + design.box.max_y) / 2);
+  return design.sewn;
 }
 
 // Margins between design and hoop edge when the hoop is centred on the origin.
@@ -233,14 +247,14 @@ std::vector<std::uint8_t> write(const Pattern& pattern, const WriteOptions& opti
   limits.trim = options.write_trims ? TrimStyle::JumpSignal : TrimStyle::Drop;
   limits.trim_signal = {{0, 0}};
   limits.stop = StopStyle::AsColorChange;  // JEF has no stop of its own
-  centre_on_origin(pattern, limits);
+  const bool sews = centre_on_origin(pattern, limits);
 
   // The records stream into the file behind room for the largest header, which is put in front
   // of them once they are counted.
   ByteWriter records;
   records.reserve(stitch_offset_for(kMaxColors) + reservation_for(pattern, kLongestRecord),
                   stitch_offset_for(kMaxColors) + reservation_for(pattern, kStitchRecord));
-  RecordTally tally;
+  RecordTally tally(sews);
   BulkByteWriter record_bytes(records);
   encode_stitches(pattern, limits, [&](const EncodedRecord& record) {
     tally.add(record);

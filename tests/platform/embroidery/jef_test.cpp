@@ -362,6 +362,20 @@ TEST(JefWriter, ThreadsAndColourlessBlocksGetPaletteEntries) {
   EXPECT_NE(header.color_indices[1], header.color_indices[2]);
 }
 
+// Without a sewn stitch the box of every record, split pieces included, is the design's.
+TEST(JefWriter, ADesignWithoutStitchesIsMeasuredByAllItsRecords) {
+  Pattern pattern;
+  pattern.add(100, 0, JUMP);
+  pattern.add(-100, 40, JUMP);
+  pattern.end();
+  const JefHeader header = parse_header(write_with_fixed_time(pattern));
+  // Centred on (0, 20); the jump of 200 across is split at (0, 0).
+  EXPECT_EQ(header.left, 100);
+  EXPECT_EQ(header.right, 100);
+  EXPECT_EQ(header.top, 20);
+  EXPECT_EQ(header.bottom, 20);
+}
+
 TEST(JefWriter, EmptyPatternIsAValidFile) {
   const std::vector<std::uint8_t> bytes = write_with_fixed_time(Pattern{});
   const JefHeader header = parse_header(bytes);
