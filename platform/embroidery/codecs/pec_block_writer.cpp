@@ -140,11 +140,16 @@ PecDesign foresee(const Pattern& pattern) {
     AxisSpan chunk_y;
     bool changes = false;
     for (; stitch != chunk_end; ++stitch) {
-      if (stitch->command == END) {
-        ended = true;
-        break;
+      // Stitches, jumps and trims, nearly all of a design, pass one comparison.
+      static_assert(STITCH == 0 && JUMP == 1 && TRIM == 2);  // every other command is above
+      const int command = stitch->command;
+      if (static_cast<unsigned>(command) > TRIM) [[unlikely]] {
+        if (command == END) {
+          ended = true;
+          break;
+        }
+        changes = changes || is_change_command(command);
       }
-      changes = changes || is_change_command(stitch->command);
       chunk_x.add(stitch->x);
       chunk_y.add(stitch->y);
     }
