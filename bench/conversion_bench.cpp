@@ -1,6 +1,7 @@
 // Whole-process conversion of one 100,000-stitch design, as the desktop front-end runs it: the
 // backend converts a DST into PES, and that PES back into DST, one convert_batch process a run.
-// Prints the median, minimum and maximum from process start to exit.
+// Prints the median, minimum and maximum from process start to exit, and the same for a cp of
+// each output: the floor any process that writes such a file pays on this machine.
 //
 //   conversion_bench [RUNS]          writes the designs to a temporary folder and times them
 //   conversion_bench --prepare DIR   only writes DIR/design100k.dst and DIR/design100k.pes and
@@ -36,7 +37,8 @@ using Clock = std::chrono::steady_clock;
 
 struct Conversion {
   std::string label;
-  std::vector<std::string> arguments;  // the backend's, without the program
+  std::vector<std::string> arguments;  // without the program
+  std::string program = BACKEND_EXE;
 };
 
 // The DST written by our writer, and the PES our converter makes of it.
@@ -66,6 +68,17 @@ std::vector<Conversion> conversions(const std::filesystem::path& directory) {
           {"100k PES -> DST", batch("design100k.pes", "DST")}};
 }
 
+// The floor under those figures on this machine: a process that only copies each finished
+// output over its copy of the run before, as the backend writes over its own output.
+std::vector<Conversion> copies(const std::filesystem::path& directory) {
+  const std::filesystem::path output = directory / "out";
+  const auto copy = [&](const std::string& name) {
+    return std::vector<std::string>{(output / name).string(), (output / ("copy." + name)).string()};
+  };
+  return {{"cp of the PES output", copy("design100k_pes.pes"), "/bin/cp"},
+          {"cp of the DST output", copy("design100k_dst.dst"), "/bin/cp"}};
+}
+
 std::string quoted(const std::string& text) {
   std::string result = "'";
   for (const char c : text) result += c == '\'' ? std::string("'\\''") : std::string(1, c);
@@ -77,7 +90,7 @@ double time_one_run(const Conversion& conversion) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  std::vector<std::string> words = {BACKEND_EXE};
+  std::vector<std::string> words = {conversion.program};
   words.insert(words.end(), conversion.arguments.begin(), conversion.arguments.end());
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
@@ -85,14 +98,15 @@ double time_one_run(const Conversion& conversion) {
 
   const Clock::time_point start = Clock::now();
   pid_t child = 0;
-  const int spawn_error = posix_spawn(&child, BACKEND_EXE, &actions, nullptr, argv.data(), environ);
+  const int spawn_error =
+      posix_spawn(&child, conversion.program.c_str(), &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
-  if (spawn_error != 0) throw std::runtime_error("cannot start " + std::string(BACKEND_EXE));
+  if (spawn_error != 0) throw std::runtime_error("cannot start " + conversion.program);
   int status = 0;
   waitpid(child, &status, 0);
   const Clock::time_point end = Clock::now();
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    throw std::runtime_error(conversion.label + ": the backend failed");
+    throw std::runtime_error(conversion.label + ": " + conversion.program + " failed");
   }
   return std::chrono::duration<double, std::milli>(end - start).count();
 }
@@ -115,15 +129,24 @@ int main(int argc, char** argv) {
     const std::filesystem::path directory =
         std::filesystem::temp_directory_path() / ("conversion_bench." + std::to_string(getpid()));
     write_designs(directory);
-    for (const Conversion& conversion : conversions(directory)) {
+    const auto median_of = [runs](const Conversion& conversion) {
       for (int i = 0; i < kWarmUpRuns; ++i) time_one_run(conversion);
       std::vector<double> times;
       for (int i = 0; i < runs; ++i) times.push_back(time_one_run(conversion));
       std::sort(times.begin(), times.end());
+      return times;
+    };
+    for (const Conversion& conversion : conversions(directory)) {
+      const std::vector<double> times = median_of(conversion);
       std::printf(
           "%s, whole process, %d runs: median %.2f ms (min %.2f, max %.2f; target %.0f ms)\n",
           conversion.label.c_str(), runs, times[times.size() / 2], times.front(), times.back(),
           kTargetMilliseconds);
+    }
+    for (const Conversion& copy : copies(directory)) {
+      const std::vector<double> times = median_of(copy);
+      std::printf("floor: %s, whole process, %d runs: median %.2f ms (min %.2f, max %.2f)\n",
+                  copy.label.c_str(), runs, times[times.size() / 2], times.front(), times.back());
     }
     std::filesystem::remove_all(directory);
   } catch (const std::exception& error) {
