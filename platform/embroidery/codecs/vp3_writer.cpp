@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <cstdlib>
 #include <limits>
 #include <optional>
 #include <string_view>
@@ -83,17 +82,20 @@ class StitchTally {
  public:
   void add(const EncodedRecord& record) {
     if (record.command != STITCH) return;
-    if (stitches_++ == 0) box_ = {record.x, record.y, record.x, record.y};
+    ++stitches_;
     box_.min_x = std::min<std::int64_t>(box_.min_x, record.x);
     box_.min_y = std::min<std::int64_t>(box_.min_y, record.y);
     box_.max_x = std::max<std::int64_t>(box_.max_x, record.x);
     box_.max_y = std::max<std::int64_t>(box_.max_y, record.y);
   }
-  const Box& box() const { return box_; }
+  // All zero for a design without stitches.
+  Box box() const { return stitches_ == 0 ? Box{} : box_; }
   std::size_t stitches() const { return stitches_; }
 
  private:
-  Box box_;
+  // Starts empty, so that every stitch is taken the same way.
+  Box box_{std::numeric_limits<std::int64_t>::max(), std::numeric_limits<std::int64_t>::max(),
+           std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::min()};
   std::size_t stitches_ = 0;
 };
 
@@ -141,7 +143,7 @@ class StitchRunWriter {
  private:
   void stitch(int x, int y) {
     const bool moved = move_pending_ && (x != x_ || y != y_);
-    if (moved || std::abs(x - x_) > kMaxShortMove || std::abs(y - y_) > kMaxShortMove) {
+    if (moved || !short_move_.holds(x - x_, y - y_)) {
       long_move(x, y);
       short_stitch(0, 0);
     } else {
@@ -153,11 +155,9 @@ class StitchRunWriter {
   }
 
   void short_stitch(int dx, int dy) {
-    PackedBytes bytes;
-    bytes.u8(static_cast<std::uint8_t>(dx));
-    bytes.u8(static_cast<std::uint8_t>(dy));
     out_->room(PackedBytes::kCapacity);
-    out_->put(bytes);
+    out_->put(static_cast<std::uint32_t>(dx & 0xFF) | static_cast<std::uint32_t>(dy & 0xFF) << 8,
+              2);
     ends_with_trim_ = false;
   }
 
@@ -218,6 +218,7 @@ class StitchRunWriter {
 
   ByteWriter& file_;
   std::optional<BulkByteWriter> out_;
+  encoder_detail::MoveBound short_move_{kMaxShortMove};
   int x_ = 0;
   int y_ = 0;
   bool move_pending_ = false;

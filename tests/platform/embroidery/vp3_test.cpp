@@ -302,7 +302,14 @@ TEST(Vp3Writer, ColourlessDesignAndEmptyDesignStillGiveValidFiles) {
   EXPECT_NE(layout.blocks[0].rgb, layout.blocks[1].rgb);
 
   const std::vector<std::uint8_t> empty = write_vp3(Pattern{});
-  EXPECT_EQ(walk(empty).blocks.size(), 1u);
+  const Vp3Layout empty_layout = walk(empty);
+  EXPECT_EQ(empty_layout.blocks.size(), 1u);
+  EXPECT_EQ(empty_layout.stitch_count, 0u);
+  // No stitches, no extent: the box is at the origin.
+  EXPECT_EQ(empty_layout.left, 0);
+  EXPECT_EQ(empty_layout.right, 0);
+  EXPECT_EQ(empty_layout.top, 0);
+  EXPECT_EQ(empty_layout.bottom, 0);
   EXPECT_TRUE(sewn(read_vp3(empty)).empty());
 }
 
