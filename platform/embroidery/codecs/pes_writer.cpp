@@ -73,11 +73,11 @@ std::int16_t clamp16(int value) {
   return static_cast<std::int16_t>(std::clamp(value, -32768, 32767));
 }
 
-// Forced inline: called for every sewn stitch inside the encoder's walk.
+// Forced inline: called for every sewn stitch inside the encoder's walk. Not clamped: the
+// foreseen extent is checked to fit before the walk, and a file written by a walk that finds its
+// records beyond that extent is written again with the extent found.
 [[gnu::always_inline]] inline void write_point(BulkByteWriter& out, int x, int y) {
-  const auto low = static_cast<std::uint16_t>(clamp16(x));
-  const auto high = static_cast<std::uint16_t>(clamp16(y));
-  out.put(std::uint32_t{low} | std::uint32_t{high} << 16, 4);
+  out.put(static_cast<std::uint32_t>(x & 0xFFFF) | static_cast<std::uint32_t>(y & 0xFFFF) << 16, 4);
 }
 
 void write_header(ByteWriter& out, const Pattern& pattern, const PecDesign& design) {

@@ -370,6 +370,23 @@ TEST(PesWriter, RoundTripKeepsEveryThreadFieldAndTheName) {
   EXPECT_EQ(read_back.metadata.at("name"), "Crème brûlée");
 }
 
+// The stitch object holds 16-bit positions from the design's bottom-left corner: a design that
+// spans more is refused rather than written with positions that wrap, also when only the records
+// show it (a change before the first stitch sets the top edge, and the first move runs from
+// there, making the design taller than its stitches).
+TEST(PesWriter, RefusesDesignsBeyondWhatTheStitchObjectHolds) {
+  Pattern wide;
+  wide.add(0, 0);
+  wide.add(40000, 0);
+  Pattern far_change;
+  far_change.add(0, -20000, COLOR_CHANGE);
+  far_change.add(0, 0);
+  far_change.add(0, 20000);
+  for (const Pattern* design : {&wide, &far_change}) {
+    EXPECT_THROW(write_pes(*design), DesignWriteError);
+  }
+}
+
 TEST(PesWriter, EmptyDesignGivesAnEmptyFile) {
   const auto file = write_pes(Pattern{});
   const Pattern read_back = read_pes(file);
