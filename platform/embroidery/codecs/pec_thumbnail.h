@@ -89,11 +89,11 @@ class PecThumbnailDrawer {
   // small enough for one; the same values as the scale gives.
   int pixel_x(int x) const {
     const auto column = static_cast<std::size_t>(x - min_x_);
-    return column < columns_.size() ? columns_[column] : scale_.x(x);
+    return column < column_count_ ? columns_[column] : scale_.x(x);
   }
   int pixel_y(int y) const {
     const auto row = static_cast<std::size_t>(y - min_y_);
-    return row < rows_.size() ? rows_[row] : scale_.y(y);
+    return row < row_count_ ? rows_[row] : scale_.y(y);
   }
 
   void draw(const Segment& segment);
@@ -104,6 +104,9 @@ class PecThumbnailDrawer {
   int min_y_;
   std::vector<int> columns_;
   std::vector<int> rows_;
+  // The tables' sizes, kept apart: a vector works its size out from two pointers.
+  std::size_t column_count_ = columns_.size();
+  std::size_t row_count_ = rows_.size();
   int previous_x_ = 0;
   int previous_y_ = 0;
   bool sewing_ = false;  // the previous record was a sewn stitch, so a line joins them
