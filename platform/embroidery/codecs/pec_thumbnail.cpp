@@ -108,11 +108,14 @@ PecThumbnailDrawer::PecThumbnailDrawer(std::size_t block_count, const RecordExte
       columns_(pixel_table(extent.min_x, extent.width(), &PecThumbnailScale::x, scale_)),
       rows_(pixel_table(extent.min_y, extent.height(), &PecThumbnailScale::y, scale_)) {}
 
-void PecThumbnailDrawer::draw(const Segment& segment) {
-  draw_line(images_.front(), segment.x0, segment.y0, segment.x1, segment.y1);
-  if (std::size_t{segment.block} + 1 < images_.size())
-    draw_line(images_[segment.block + 1], segment.x0, segment.y0, segment.x1, segment.y1);
-  last_drawn_ = segment;
+void PecThumbnailDrawer::draw(std::uint64_t segment) {
+  const int x0 = static_cast<int>(segment & 0xFF);
+  const int y0 = static_cast<int>(segment >> 8 & 0xFF);
+  const int x1 = static_cast<int>(segment >> 16 & 0xFF);
+  const int y1 = static_cast<int>(segment >> 24 & 0xFF);
+  const std::size_t block = segment >> 32;
+  draw_line(images_.front(), x0, y0, x1, y1);
+  if (block + 1 < images_.size()) draw_line(images_[block + 1], x0, y0, x1, y1);
 }
 
 }  // namespace embroidery

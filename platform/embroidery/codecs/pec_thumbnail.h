@@ -60,30 +60,33 @@ class PecThumbnailDrawer {
     // Only a stitch draws, and only a stitch is joined to the one before it.
     sewing_ = sewing_ && record.command == STITCH;
     if (record.command != STITCH) return;
-    const int x = pixel_x(record.x);
-    const int y = pixel_y(record.y);
+    const std::uint32_t pixel = packed_pixel(pixel_x(record.x), pixel_y(record.y));
     // A stitch that stays in the pixel the previous one ended in draws nothing new: that pixel
     // was drawn with the previous stitch, in the same block.
-    if (sewing_ && x == previous_x_ && y == previous_y_) return;
-    const Segment segment{sewing_ ? previous_x_ : x, sewing_ ? previous_y_ : y, x, y, record.block};
-    if (!segment.same_as(last_drawn_)) draw(segment);
+    if (sewing_ && pixel == previous_) return;
+    const std::uint32_t from = sewing_ ? previous_ : pixel;
+    // At thumbnail scale a dense fill draws the same few pixel segments over and over (a satin
+    // zigzag goes back and forth between two pixels): a segment equal to the last one drawn in
+    // the same colour, either way round, changes nothing and is skipped.
+    const std::uint64_t segment = segment_key(from, pixel, record.block);
+    if (segment != last_drawn_ && segment_key(pixel, from, record.block) != last_drawn_) {
+      draw(segment);
+      last_drawn_ = segment;
+    }
     sewing_ = true;
-    previous_x_ = x;
-    previous_y_ = y;
+    previous_ = pixel;
   }
 
-  // At thumbnail scale a dense fill draws the same few pixel segments over and over (a satin
-  // zigzag goes back and forth between two pixels): a segment equal to the last one drawn in
-  // the same colour, either way round, changes nothing and is skipped.
-  struct Segment {
-    int x0, y0, x1, y1;
-    std::uint32_t block;
-    bool same_as(const Segment& other) const {
-      if (block != other.block) return false;
-      return (x0 == other.x0 && y0 == other.y0 && x1 == other.x1 && y1 == other.y1) ||
-             (x0 == other.x1 && y0 == other.y1 && x1 == other.x0 && y1 == other.y0);
-    }
-  };
+  // A pixel as one value, x in the low byte and y in the next, and a segment as one key: its
+  // two ends and its block. Records within the extent map inside the image; one beyond it may
+  // pack like another, but a walk that meets such a record is made again with the extent it
+  // found, so what it draws is not kept.
+  static std::uint32_t packed_pixel(int x, int y) {
+    return static_cast<std::uint32_t>(x & 0xFF) | static_cast<std::uint32_t>(y & 0xFF) << 8;
+  }
+  static std::uint64_t segment_key(std::uint32_t from, std::uint32_t to, std::uint8_t block) {
+    return from | std::uint64_t{to} << 16 | std::uint64_t{block} << 32;
+  }
 
   // Each stream column and row maps to its pixel through a table made once, when the design is
   // small enough for one; the same values as the scale gives.
@@ -96,7 +99,7 @@ class PecThumbnailDrawer {
     return row < row_count_ ? rows_[row] : scale_.y(y);
   }
 
-  void draw(const Segment& segment);
+  void draw(std::uint64_t segment);
 
   std::vector<PecThumbnail> images_;
   PecThumbnailScale scale_;
@@ -107,10 +110,9 @@ class PecThumbnailDrawer {
   // The tables' sizes, kept apart: a vector works its size out from two pointers.
   std::size_t column_count_ = columns_.size();
   std::size_t row_count_ = rows_.size();
-  int previous_x_ = 0;
-  int previous_y_ = 0;
-  bool sewing_ = false;  // the previous record was a sewn stitch, so a line joins them
-  Segment last_drawn_{-1, -1, -1, -1, 0};
+  std::uint32_t previous_ = 0;  // the pixel the previous stitch ended in
+  bool sewing_ = false;         // the previous record was a sewn stitch, so a line joins them
+  std::uint64_t last_drawn_ = ~std::uint64_t{0};  // no segment's key
 };
 
 }  // namespace embroidery
