@@ -30,9 +30,17 @@ inline constexpr int kShortMax = 62;
 // nothing, then the change) takes seven.
 inline constexpr std::size_t kLongestRecordBytes = 8;
 
+inline bool is_short(int value) {
+  return static_cast<unsigned>(value - kShortMin) <= static_cast<unsigned>(kShortMax - kShortMin);
+}
+
+inline std::uint8_t short_form(int value) {
+  return static_cast<std::uint8_t>(value & 0x7F);
+}
+
 inline void write_value_short_or_long(PackedBytes& out, int value) {
-  if (value >= kShortMin && value <= kShortMax) {
-    out.u8(static_cast<std::uint8_t>(value & 0x7F));
+  if (is_short(value)) {
+    out.u8(short_form(value));
     return;
   }
   const int bits = value & 0x0FFF;
@@ -137,6 +145,11 @@ class PecStreamWriter {
   }
 
   void write_stitch(int dx, int dy) {
+    if (is_short(dx) && is_short(dy)) [[likely]] {
+      // As nearly every stitch: a byte each, stored in one go.
+      out_.put(std::uint32_t{short_form(dx)} | std::uint32_t{short_form(dy)} << 8, 2);
+      return;
+    }
     PackedBytes bytes;
     write_value_short_or_long(bytes, dx);
     write_value_short_or_long(bytes, dy);
