@@ -33,54 +33,44 @@ TEST(StitchEncoder, RoundsPositionsSoDeltasDoNotDrift) {
   EXPECT_EQ(records.back().command, END);
 }
 
-TEST(StitchEncoder, SplitsLongMovesWithinTheLimitAndLandsExactly) {
+// A move longer than the limit is split into pieces within it and lands exactly; a move of exactly
+// the limit, either way on either axis, stays one record, as does any move under a limit beyond
+// the coordinate range.
+TEST(StitchEncoder, SplitsMovesOnlyBeyondTheLimitAndLandsExactly) {
   struct Case {
     int command;
-    int x, y;
+    double x, y;
     int limit;
+    bool whole;
   };
-  const Case cases[] = {{STITCH, 1000, -250, 121}, {JUMP, -127 * 3, 5, 127}, {STITCH, 128, 0, 127},
-                        {JUMP, 2047, 2048, 2047}};
+  const Case cases[] = {{STITCH, 1000, -250, 121, false},
+                        {JUMP, -127 * 3, 5, 127, false},
+                        {STITCH, 128, 0, 127, false},
+                        {JUMP, 2047, 2048, 2047, false},
+                        {STITCH, 127, -127, 127, true},
+                        {JUMP, -2047, 2047, 2047, true},
+                        {STITCH, -1e7, 1e7, std::numeric_limits<int>::max(), true},
+                        {JUMP, 1e7, -1e7, 1 << 30, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.x << "," << c.y << " limit " << c.limit);
     Pattern pattern;
     pattern.add(c.x, c.y, c.command);
     const auto records = encode_stitches(pattern, limits_of(c.limit, c.limit));
-    ASSERT_GE(records.size(), 3u);
+    if (c.whole) {
+      ASSERT_EQ(records.size(), 2u);
+    } else {
+      ASSERT_GE(records.size(), 3u);
+    }
     for (const auto& record : records) {
       EXPECT_LE(std::abs(record.dx), c.limit);
       EXPECT_LE(std::abs(record.dy), c.limit);
     }
     const auto& last_move = records[records.size() - 2];
     EXPECT_EQ(last_move.command, c.command);
-    EXPECT_EQ(last_move.x, c.x);
-    EXPECT_EQ(last_move.y, c.y);
+    EXPECT_EQ(last_move.x, static_cast<int>(c.x));
+    EXPECT_EQ(last_move.y, static_cast<int>(c.y));
     // A long stitch is laid as jumps and one stitch: only one sewn record.
     for (std::size_t index = 0; index + 2 < records.size(); ++index) EXPECT_EQ(records[index].command, JUMP);
-  }
-}
-
-// A move of exactly the limit, either way on either axis, is one record; so is any move under a
-// limit beyond the coordinate range.
-TEST(StitchEncoder, MovesUpToTheLimitStayWhole) {
-  struct Case {
-    int command;
-    double x, y;
-    int limit;
-  };
-  const Case cases[] = {{STITCH, 127, -127, 127},
-                        {JUMP, -2047, 2047, 2047},
-                        {STITCH, -1e7, 1e7, std::numeric_limits<int>::max()},
-                        {JUMP, 1e7, -1e7, 1 << 30}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::Message() << c.x << "," << c.y << " limit " << c.limit);
-    Pattern pattern;
-    pattern.add(c.x, c.y, c.command);
-    const auto records = encode_stitches(pattern, limits_of(c.limit, c.limit));
-    ASSERT_EQ(records.size(), 2u);
-    EXPECT_EQ(records[0].command, c.command);
-    EXPECT_EQ(records[0].dx, static_cast<int>(c.x));
-    EXPECT_EQ(records[0].dy, static_cast<int>(c.y));
   }
 }
 
