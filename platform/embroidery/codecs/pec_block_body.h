@@ -81,10 +81,11 @@ class PecStreamWriter {
     const int dy = record.y - y_;
     x_ = record.x;
     y_ = record.y;
+    if (record.command == STITCH) [[likely]] {
+      stitch(dx, dy);
+      return;
+    }
     switch (record.command) {
-      case STITCH:
-        stitch(dx, dy);
-        break;
       case JUMP:
         move(dx, dy, next_move_flag());
         break;
