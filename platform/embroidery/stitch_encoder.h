@@ -134,10 +134,24 @@ class StreamEncoder {
   void finish() { emit(0, 0, END); }
 
  private:
+  // Where the needle is and the block it sews. The out-of-line part of the encoder gets it and
+  // gives it back by value, so that no code outside the loop sees the encoder itself, and its
+  // state can stay in registers.
+  struct Needle {
+    int x = 0;
+    int y = 0;
+    std::uint32_t thread = 0;
+  };
+
+  [[gnu::always_inline]] static void emit_from(Needle& needle, Sink& sink, int dx, int dy,
+                                               int command) {
+    needle.x += dx;
+    needle.y += dy;
+    sink(EncodedRecord{needle.x, needle.y, dx, dy, command, needle.thread});
+  }
+
   [[gnu::always_inline]] void emit(int dx, int dy, int command) {
-    x_ += dx;
-    y_ += dy;
-    sink_(EncodedRecord{x_, y_, dx, dy, command, thread_});
+    emit_from(needle_, sink_, dx, dy, command);
   }
 
   [[gnu::always_inline]] void sew(int x, int y) {
@@ -146,38 +160,41 @@ class StreamEncoder {
   }
 
   [[gnu::always_inline]] void move(int x, int y, int command, MoveBound bound, int limit) {
-    const int dx = x - x_;
-    const int dy = y - y_;
+    const int dx = x - needle_.x;
+    const int dy = y - needle_.y;
     if (bound.holds(dx, dy)) [[likely]] {
       emit(dx, dy, command);
       return;
     }
-    split_move(x, y, command, limit);
-  }
-
-  [[gnu::noinline]] void split_move(int x, int y, int command, int limit) {
-    const int dx = x - x_;
-    const int dy = y - y_;
-    const int longest = std::max(std::abs(dx), std::abs(dy));
-    const int pieces = (longest + limit - 1) / limit;
-    const int start_x = x_;
-    const int start_y = y_;
     const int between =
         (command == STITCH && !limits_.split_long_stitches_as_stitches) ? JUMP : command;
+    needle_ = split_move(needle_, sink_, x, y, command, between, limit);
+  }
+
+  // Lays a move longer than `limit` as pieces of `between`, the last of `command`.
+  [[gnu::noinline]] static Needle split_move(Needle needle, Sink& sink, int x, int y, int command,
+                                             int between, int limit) {
+    const int dx = x - needle.x;
+    const int dy = y - needle.y;
+    const int longest = std::max(std::abs(dx), std::abs(dy));
+    const int pieces = (longest + limit - 1) / limit;
+    const int start_x = needle.x;
+    const int start_y = needle.y;
     for (int piece = 1; piece < pieces; ++piece) {
       const double fraction = static_cast<double>(piece) / pieces;
       const int px = start_x + round_coordinate(fraction * dx);
       const int py = start_y + round_coordinate(fraction * dy);
-      emit(px - x_, py - y_, between);
+      emit_from(needle, sink, px - needle.x, py - needle.y, between);
     }
-    emit(x - x_, y - y_, command);
+    emit_from(needle, sink, x - needle.x, y - needle.y, command);
+    return needle;
   }
 
-  void reach(int x, int y) {
-    if (x != x_ || y != y_) move(x, y, JUMP, jump_bound_, limits_.max_jump);
+  [[gnu::always_inline]] void reach(int x, int y) {
+    if (x != needle_.x || y != needle_.y) move(x, y, JUMP, jump_bound_, limits_.max_jump);
   }
 
-  void trim(int x, int y) {
+  [[gnu::always_inline]] void trim(int x, int y) {
     reach(x, y);
     switch (limits_.trim) {
       case TrimStyle::Native:
@@ -191,7 +208,7 @@ class StreamEncoder {
     }
   }
 
-  void stop(int x, int y) {
+  [[gnu::always_inline]] void stop(int x, int y) {
     switch (limits_.stop) {
       case StopStyle::Native:
         if (!sewn_) return;
@@ -206,10 +223,10 @@ class StreamEncoder {
     }
   }
 
-  void change(int x, int y, int command) {
+  [[gnu::always_inline]] void change(int x, int y, int command) {
     if (!sewn_) return;  // a change before anything is sewn opens no block
     reach(x, y);
-    ++thread_;
+    ++needle_.thread;
     emit(0, 0, command);
   }
 
@@ -217,9 +234,7 @@ class StreamEncoder {
   Sink& sink_;
   MoveBound stitch_bound_;
   MoveBound jump_bound_;
-  int x_ = 0;
-  int y_ = 0;
-  std::uint32_t thread_ = 0;
+  Needle needle_;
   bool sewn_ = false;
 };
 

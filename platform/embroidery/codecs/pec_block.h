@@ -124,7 +124,9 @@ class FactFinder {
  public:
   explicit FactFinder(Consumer& consumer) : consumer_(consumer) {}
 
-  void operator()(const EncodedRecord& record) {
+  // Forced inline into the encoder's loop, whose state then stays in registers; the batch's
+  // hand-on, once per batch, is kept out of it.
+  [[gnu::always_inline]] void operator()(const EncodedRecord& record) {
     if (record.command == COLOR_CHANGE || record.command == STOP) [[unlikely]] {
       facts_.opened_by_stop.push_back(record.command == STOP);
       ++block_;
@@ -144,7 +146,7 @@ class FactFinder {
   }
 
  private:
-  void hand_on() {
+  [[gnu::noinline]] void hand_on() {
     RecordExtent extent = facts_.extent;
     bool sews = facts_.sews;
     for (std::size_t index = 0; index < count_; ++index) {
